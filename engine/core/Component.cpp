@@ -17,6 +17,7 @@ Transform& Component::GetTransform() const { return _gameObject->GetTransform();
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    if (!_gameObject) return;  // not attached yet: the flag is read when it is added
     if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->ComponentEnabledChanged(*this);
 }
 

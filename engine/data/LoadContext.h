@@ -1,0 +1,66 @@
+// What a loader knows while it reads one file: where it is (file, object, field)
+// so that every error names them, the references to resolve once every object of
+// the file exists, and the root that paths in the file are relative to.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class GameObject;
+class Scene;
+
+class LoadContext {
+public:
+    /// `file` is the path under assets/ used in messages.
+    explicit LoadContext(std::string file) : _file(std::move(file)) {}
+
+    const std::string& File() const { return _file; }
+    /// Writes one error line: "<file>: object '<path>', field '<field>': <what>".
+    void Error(std::string_view what);
+    int ErrorCount() const { return _errors; }
+
+    /// Marks where reading is, for messages. Scoped by the guards below.
+    struct ObjectScope {
+        ObjectScope(LoadContext& context, std::string path);
+        ~ObjectScope();
+        LoadContext& Context;
+        std::string Previous;
+    };
+    struct FieldScope {
+        FieldScope(LoadContext& context, std::string_view field);
+        ~FieldScope();
+        LoadContext& Context;
+        std::string Previous;
+    };
+    const std::string& ObjectPath() const { return _object; }
+
+    /// Paths in the file name objects from the scene's roots, or from a template's root.
+    void SetScene(Scene* scene) { _scene = scene; }
+    void SetTemplateRoot(GameObject* root) { _templateRoot = root; }
+    /// The object at `path` ("Crowd/Formation"; in a template "" or "." is the root), or null.
+    GameObject* FindObject(std::string_view path) const;
+
+    /// Runs `fix` once every object of the file exists, with the current place restored.
+    void Defer(std::function<void(LoadContext&)> fix);
+    void RunDeferred();
+
+private:
+    struct Deferred {
+        std::string Object;
+        std::string Field;
+        std::function<void(LoadContext&)> Fix;
+    };
+    std::string _file;
+    std::string _object;
+    std::string _field;
+    int _errors = 0;
+    Scene* _scene = nullptr;
+    GameObject* _templateRoot = nullptr;
+    std::vector<Deferred> _deferred;
+};
+
+}  // namespace Engine

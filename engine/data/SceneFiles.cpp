@@ -1,0 +1,65 @@
+#include "engine/data/SceneFiles.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/LoadContext.h"
+#include "engine/data/ObjectBuilder.h"
+
+namespace Engine {
+
+SceneFiles::SceneFiles() {
+    std::string error;
+    std::optional<Json> list = AssetDatabase::Instance().ReadJson("scenes.json", error);
+    if (!list) {
+        Debug::LogError("assets/scenes.json: " + error);
+        return;
+    }
+    LoadContext context("scenes.json");
+    if (!list->is_object() || !(*list)["scenes"].is_array()) {
+        context.Error("expected { \"scenes\": [\"path\", ...] }");
+        return;
+    }
+    for (const Json& item : (*list)["scenes"]) {
+        if (!item.is_string()) {
+            context.Error("a scene is named by its path, found " + item.dump());
+            continue;
+        }
+        const std::string path = item.get<std::string>();
+        const auto slash = path.rfind('/');
+        _scenes.push_back({slash == std::string::npos ? path : path.substr(slash + 1), path});
+    }
+}
+
+bool SceneFiles::Resolve(std::string_view nameOrPath, Entry& entry) const {
+    for (const Entry& scene : _scenes) {
+        if (scene.Path == nameOrPath || scene.Name == nameOrPath) {
+            entry = scene;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SceneFiles::Populate(Scene& scene) {
+    const std::string file = scene.Path() + ".json";
+    std::string error;
+    std::optional<Json> json = AssetDatabase::Instance().ReadJson(file, error);
+    if (!json) {
+        Debug::LogError("scene '" + scene.Name() + "': " + error);
+        return false;
+    }
+    LoadContext context(file);
+    context.SetScene(&scene);
+    if (!json->is_object() || !json->contains("objects") || !(*json)["objects"].is_array()) {
+        context.Error("a scene file is { \"name\": ..., \"objects\": [ ... ] }");
+        return false;
+    }
+    for (const Json& object : (*json)["objects"]) BuildObject(object, scene, nullptr, context);
+    context.RunDeferred();
+    if (context.ErrorCount() > 0)
+        Debug::LogWarning("scene '" + scene.Name() + "' loaded with " + std::to_string(context.ErrorCount()) +
+                          " content error(s)");
+    return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,27 @@
+// Scenes as files under assets/: the scene list (assets/scenes.json) names every
+// scene by its path ("0_Project/Scenes/CampScene"); the file is that path plus
+// ".json" and holds { "name": "CampScene", "objects": [ ...objects... ] }.
+// A scene is found by its path or by its name (the last part of the path).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+
+class SceneFiles final : public SceneSource {
+public:
+    /// Reads the scene list; a missing or broken list is an error line and leaves it empty.
+    SceneFiles();
+
+    bool Resolve(std::string_view nameOrPath, Entry& entry) const override;
+    bool Populate(Scene& scene) override;
+    const std::vector<Entry>& Scenes() const { return _scenes; }
+
+private:
+    std::vector<Entry> _scenes;
+};
+
+}  // namespace Engine
