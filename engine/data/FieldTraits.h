@@ -20,6 +20,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/data/LoadContext.h"
+#include "engine/data/TypeInfo.h"
 #include "engine/data/ScriptableObject.h"
 #include "engine/math/Math.h"
 

@@ -1,0 +1,26 @@
+// The per-user persistent data directory: $XDG_DATA_HOME/ombrask, else
+// ~/.local/share/ombrask; `--data-dir` (SetOverride) replaces it for every command.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace Engine {
+
+class DataDirectory {
+public:
+    /// The directory (not created by this call).
+    static std::filesystem::path Path();
+    /// The directory, created with its parents when missing. Throws
+    /// std::filesystem::filesystem_error when it cannot be made.
+    static std::filesystem::path Ensure();
+    /// Replaces the directory; an empty path returns to the default.
+    static void SetOverride(std::filesystem::path directory);
+};
+
+/// Writes `bytes` to `path` so that a crash at any moment leaves either the old
+/// file or the new one: a temporary file in the same directory is written, flushed
+/// to disk and renamed over `path`. False, with the reason in `error`, on failure.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error);
+
+}  // namespace Engine

@@ -1,0 +1,92 @@
+#include "framework/ToolSignals.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace Velkor::Common {
+
+ToolSignals::ToolSignals() : logger("ToolSignals", true) {}
+
+ToolSignals::DeliveryGuard::DeliveryGuard(ToolSignals& bus, ReceiverList& list) : Bus(bus), List(list) {
+    ++List.Delivering;
+    ++Bus._delivering;
+}
+
+ToolSignals::DeliveryGuard::~DeliveryGuard() {
+    --Bus._delivering;
+    if (--List.Delivering == 0 && List.HasHoles) {
+        std::erase_if(List.Entries, [](const Entry& entry) { return entry.Receiver == nullptr; });
+        List.HasHoles = false;
+    }
+    if (Bus._delivering == 0 && Bus._disposeWhenDone) {
+        Bus._disposeWhenDone = false;
+        Bus.signals.clear();
+    }
+}
+
+void ToolSignals::AddKey(IRecieve& receiver, Engine::TypeKey key, const std::string& typeName) {
+    for (const IRecieve::Binding& binding : receiver.ReceiverBindings()) {
+        if (binding.Key == key) {
+            signals[key].Entries.push_back({&receiver, binding.Handler});
+            return;
+        }
+    }
+    Engine::Debug::LogError("ToolSignals: " + Engine::FullTypeName(typeid(receiver)) + " does not receive " +
+                            typeName);
+}
+
+void ToolSignals::RemoveKey(IRecieve& receiver, Engine::TypeKey key) {
+    auto found = signals.find(key);
+    if (found == signals.end()) return;
+    ReceiverList& list = found->second;
+    auto entry = std::find_if(list.Entries.begin(), list.Entries.end(),
+                              [&](const Entry& e) { return e.Receiver == &receiver; });
+    if (entry == list.Entries.end()) return;
+    if (list.Delivering > 0) {
+        entry->Receiver = nullptr;
+        list.HasHoles = true;
+    } else {
+        list.Entries.erase(entry);
+    }
+}
+
+void ToolSignals::Add(IRecieve& receiver) {
+    for (const IRecieve::Binding& binding : receiver.ReceiverBindings())
+        signals[binding.Key].Entries.push_back({&receiver, binding.Handler});
+}
+
+void ToolSignals::Remove(IRecieve& receiver) {
+    for (const IRecieve::Binding& binding : receiver.ReceiverBindings()) RemoveKey(receiver, binding.Key);
+}
+
+void ToolSignals::Dispose() {
+    if (_delivering > 0) {
+        // Lists in use stay allocated until the delivery ends; nobody is called meanwhile.
+        for (auto& [key, list] : signals) {
+            for (Entry& entry : list.Entries) entry.Receiver = nullptr;
+            list.HasHoles = true;
+        }
+        _disposeWhenDone = true;
+        return;
+    }
+    signals.clear();
+}
+
+void ToolSignals::PrintKey(Engine::TypeKey key) {
+    logger.LogDebug("print receivers START");
+    auto found = signals.find(key);
+    if (found == signals.end()) return;
+    for (const Entry& entry : found->second.Entries)
+        if (entry.Receiver) logger.LogDebug(Engine::FullTypeName(typeid(*entry.Receiver)));
+    logger.LogDebug("print receivers END");
+}
+
+std::size_t ToolSignals::CountKey(Engine::TypeKey key) const {
+    auto found = signals.find(key);
+    if (found == signals.end()) return 0;
+    return static_cast<std::size_t>(std::count_if(found->second.Entries.begin(), found->second.Entries.end(),
+                                                  [](const Entry& e) { return e.Receiver != nullptr; }));
+}
+
+}  // namespace Velkor::Common
