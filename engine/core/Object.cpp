@@ -3,15 +3,17 @@
 namespace Engine {
 namespace Detail {
 
+// The table is never freed: objects held by other statics (the template store)
+// may be destroyed during exit after any ordinary static would be gone.
 std::vector<std::uint32_t>& Generations() {
-    static std::vector<std::uint32_t> generations(1, 0);
-    return generations;
+    static auto* generations = new std::vector<std::uint32_t>(1, 0);
+    return *generations;
 }
 
 namespace {
 std::vector<std::uint32_t>& FreeSlots() {
-    static std::vector<std::uint32_t> free;
-    return free;
+    static auto* free = new std::vector<std::uint32_t>();
+    return *free;
 }
 }  // namespace
 

@@ -1,0 +1,67 @@
+// The headless runner as a player or a script starts it: the sample scene runs
+// its bootstrap, registry and signal bus; bad input ends with a clear message and
+// a non-zero exit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Result {
+    int Exit = -1;
+    std::string Output;
+};
+
+Result RunGame(const std::string& arguments) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "ombrask-runner-test";
+    const std::string command =
+        std::string(OMBRASK_BINARY) + " --data-dir " + data.string() + " " + arguments + " 2>&1";
+    Result result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.Output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(HeadlessRunner, TheSampleSceneRunsItsBootstrapRegistryAndSignalBus) {
+    // 70 frames of 1/60 s pass the 0.5 s and 1 s beats of the sample's heartbeat.
+    const Result result = RunGame("--headless --scene SampleScene --frames 70 --seed 3");
+    EXPECT_EQ(result.Exit, 0) << result.Output;
+    EXPECT_NE(result.Output.find("HeartbeatConfig initialized"), std::string::npos) << result.Output;
+    EXPECT_NE(result.Output.find("'Listener A' heard a beat; total 4"), std::string::npos) << result.Output;
+    EXPECT_NE(result.Output.find("'Listener B' heard a beat; total 4"), std::string::npos) << result.Output;
+    EXPECT_NE(result.Output.find("Toolbox Clear"), std::string::npos) << result.Output;
+    EXPECT_EQ(result.Output.find("Error"), std::string::npos) << result.Output;
+}
+
+TEST(HeadlessRunner, TheSceneCanBeNamedByItsPath) {
+    const Result result = RunGame("--headless --scene 0_Project/Scenes/SampleScene --frames 2");
+    EXPECT_EQ(result.Exit, 0) << result.Output;
+}
+
+TEST(HeadlessRunner, BadInputEndsWithAClearMessageAndANonZeroExit) {
+    struct Case {
+        const char* Arguments;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"--headless --scene NoSuchScene --frames 1", "could not be loaded"},
+        {"--headless --scene SampleScene --assets /nonexistent", "cannot open 'scenes.json'"},
+        {"--headless --frames -3", "--frames"},
+        {"--headless --no-such-flag", "no-such-flag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        const Result result = RunGame(c.Arguments);
+        EXPECT_NE(result.Exit, 0) << result.Output;
+        EXPECT_NE(result.Output.find(c.Message), std::string::npos) << result.Output;
+    }
+}
+
+}  // namespace
