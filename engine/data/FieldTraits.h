@@ -23,6 +23,7 @@
 #include "engine/data/TypeInfo.h"
 #include "engine/data/ScriptableObject.h"
 #include "engine/math/Math.h"
+#include "engine/platform/DateTime.h"
 
 namespace Engine {
 
@@ -236,6 +237,7 @@ struct FieldTraits<std::vector<E>> {
         if constexpr (!std::is_same_v<E, bool>)
             for (E& element : field) FieldTraits<E>::Remap(element, table);
     }
+    static void Copy(std::vector<E>& to, const std::vector<E>& from);
 };
 
 // std::vector<bool> hands out proxies; read it through plain bools.
@@ -299,6 +301,80 @@ struct FieldTraits<R, std::enable_if_t<Reflectable<R> && !std::is_base_of_v<Obje
     }
     static void Remap(R& field, const RemapTable& table) { RemapFields(Reflect<R>(), &field, table); }
 };
+
+/// A nested record held by reference (a record the game shares between holders):
+/// a JSON object of its fields, or null. A copy of the holder gets its own record.
+template <class R>
+struct FieldTraits<std::shared_ptr<R>, std::enable_if_t<Reflectable<R> && !std::is_base_of_v<Object, R> &&
+                                                       !std::is_base_of_v<ScriptableObject, R>>> {
+    static void Read(std::shared_ptr<R>& field, const Json& value, LoadContext& context) {
+        if (value.is_null()) {
+            field.reset();
+            return;
+        }
+        if (!value.is_object()) {
+            context.Error(std::string("expected an object or null, found ") + Detail::JsonKindName(value));
+            return;
+        }
+        field = std::make_shared<R>();
+        ReadFields(Reflect<R>(), field.get(), value, context);
+    }
+    static void Write(const std::shared_ptr<R>& field, Json& out) {
+        if (!field) {
+            out = nullptr;
+            return;
+        }
+        out = Json::object();
+        WriteFields(Reflect<R>(), field.get(), out);
+    }
+    static void Copy(std::shared_ptr<R>& to, const std::shared_ptr<R>& from) {
+        if (!from) {
+            to.reset();
+            return;
+        }
+        to = std::make_shared<R>();
+        CopyFields(Reflect<R>(), to.get(), from.get());
+    }
+    static void Remap(std::shared_ptr<R>& field, const RemapTable& table) {
+        if (field) RemapFields(Reflect<R>(), field.get(), table);
+    }
+};
+
+/// A date and time: {"Ticks": <100 ns since 0001-01-01>, "Kind": "Local" | "Utc" | "Unspecified"}.
+template <>
+struct FieldTraits<DateTime> {
+    static void Read(DateTime& field, const Json& value, LoadContext& context) {
+        const auto ticks = value.is_object() ? value.find("Ticks") : value.end();
+        const auto kind = value.is_object() ? value.find("Kind") : value.end();
+        DateTimeKind parsed = DateTimeKind::Unspecified;
+        if (ticks == value.end() || !ticks->is_number_integer() || kind == value.end() || !kind->is_string() ||
+            !ParseKind(kind->get<std::string>(), parsed)) {
+            context.Error("expected {\"Ticks\": <whole number>, \"Kind\": \"Local\"|\"Utc\"|\"Unspecified\"}, found " +
+                          value.dump());
+            return;
+        }
+        const std::int64_t count = ticks->get<std::int64_t>();
+        if (count < 0 || count > DateTime::MaxTicks) {
+            context.Error("ticks " + std::to_string(count) + " are outside the calendar");
+            return;
+        }
+        field = {count, parsed};
+    }
+    static void Write(const DateTime& field, Json& out) { out = {{"Ticks", field.Ticks}, {"Kind", KindName(field.Kind)}}; }
+    static void Remap(DateTime&, const RemapTable&) {}
+};
+
+namespace Detail {
+/// Copies a field value for a copy of its holder: records held by reference are
+/// copied too, everything else is assigned.
+template <class M>
+void CopyValue(M& to, const M& from) {
+    if constexpr (requires { FieldTraits<M>::Copy(to, from); })
+        FieldTraits<M>::Copy(to, from);
+    else
+        to = from;
+}
+}  // namespace Detail
 
 /// A reference to a scene object or a component. Written as the object's path in
 /// the file ("Crowd/Formation"); a path ending in ".json" names a template file.
@@ -383,5 +459,11 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Script
     }
     static void Remap(std::shared_ptr<T>&, const RemapTable&) {}
 };
+
+template <class E>
+void FieldTraits<std::vector<E>>::Copy(std::vector<E>& to, const std::vector<E>& from) {
+    to.resize(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) Detail::CopyValue(to[i], from[i]);
+}
 
 }  // namespace Engine

@@ -24,7 +24,7 @@ public:
         FieldTraits<M>::Write(static_cast<const T*>(object)->*_member, out);
     }
     void Copy(void* to, const void* from) const override {
-        static_cast<T*>(to)->*_member = static_cast<const T*>(from)->*_member;
+        Detail::CopyValue(static_cast<T*>(to)->*_member, static_cast<const T*>(from)->*_member);
     }
     void Remap(void* object, const RemapTable& table) const override {
         FieldTraits<M>::Remap(static_cast<T*>(object)->*_member, table);

@@ -1,0 +1,43 @@
+// A date and time as .NET counts it: 100-nanosecond ticks since 0001-01-01 00:00
+// and a kind (local, UTC or unspecified), and the local clock. The clock can be
+// fixed for reproducible runs; it then advances with the simulated time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Engine {
+
+enum class DateTimeKind : std::uint8_t { Unspecified = 0, Utc = 1, Local = 2 };
+
+struct DateTime {
+    std::int64_t Ticks = 0;  // 0 is the minimum date, 0001-01-01 00:00
+    DateTimeKind Kind = DateTimeKind::Unspecified;
+
+    static constexpr std::int64_t TicksPerSecond = 10'000'000;
+    /// The largest tick count (9999-12-31 23:59:59.9999999).
+    static constexpr std::int64_t MaxTicks = 3'155'378'975'999'999'999;
+    /// Ticks at 1970-01-01 00:00.
+    static constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;
+
+    bool operator==(const DateTime&) const = default;
+    /// "2026-12-23 10:04:05.1234567" (for tools and logs).
+    std::string ToString() const;
+};
+
+const char* KindName(DateTimeKind kind);
+/// False for a name other than "Local", "Utc" or "Unspecified".
+bool ParseKind(const std::string& name, DateTimeKind& kind);
+
+class LocalClock {
+public:
+    /// The local date and time now, of kind Local.
+    static DateTime Now();
+    /// Fixes the clock at `start` (local ticks); from then on it advances with the
+    /// engine's real time since start. Used by headless runs that must repeat exactly.
+    static void Fix(DateTime start);
+    /// Returns to the system clock.
+    static void Release();
+};
+
+}  // namespace Engine

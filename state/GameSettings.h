@@ -1,0 +1,45 @@
+// Settings of the game as a whole: which state to start from, whether and where to
+// save, the frame rate, the resource icons and the crowd's death effect.
+#pragma once
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/data/ScriptableObject.h"
+
+namespace Template::Configs {
+
+class GameSettings : public Engine::ScriptableObject {
+public:
+    bool IsDebugGameState = false;  // start from ConfigMain.DebugGameState when no save loads
+    bool IsSaveGame = true;         // write the state at the save points
+    std::string PathSaves = "/saves";
+    int MaxSecondsOffline = 0;  // reserved
+    int TargetFrameRate = 60;
+    // Resource icons, by asset path (drawn by the interface).
+    std::string iconFood;
+    std::string iconPeople;
+    std::string iconSkins;
+    std::string iconWood;
+    Engine::Ref<Engine::GameObject> DeathParticleSystemPrefab;
+
+    /// Deletes the binary save of the game state (the JSON file stays) and logs "DONE!".
+    void ClearSaves();
+
+    template <class B>
+    static void Describe(B& type) {
+        type.Field("IsDebugGameState", &GameSettings::IsDebugGameState)
+            .Field("IsSaveGame", &GameSettings::IsSaveGame)
+            .Field("PathSaves", &GameSettings::PathSaves)
+            .Field("MaxSecondsOffline", &GameSettings::MaxSecondsOffline)
+            .Field("TargetFrameRate", &GameSettings::TargetFrameRate)
+            .Field("iconFood", &GameSettings::iconFood)
+            .Field("iconPeople", &GameSettings::iconPeople)
+            .Field("iconSkins", &GameSettings::iconSkins)
+            .Field("iconWood", &GameSettings::iconWood)
+            .Field("DeathParticleSystemPrefab", &GameSettings::DeathParticleSystemPrefab)
+            .Method("ClearSaves", &GameSettings::ClearSaves);
+    }
+};
+
+}  // namespace Template::Configs

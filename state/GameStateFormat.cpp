@@ -1,0 +1,481 @@
+#include "state/GameStateFormat.h"
+
+#include <deque>
+#include <functional>
+#include <utility>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/nrbf/Nrbf.h"
+#include "engine/nrbf/NrbfWriter.h"
+
+namespace Template::Data {
+namespace Nrbf = Engine::Nrbf;
+using Ombrask::Controllers::BuildingRequirements;
+
+namespace {
+
+constexpr const char* kStateClass = "Template.Data.DataGameState";
+constexpr const char* kBuildingClass = "Template.Data.BuildingState";
+constexpr const char* kRequirementsClass = "Ombrask.Controllers.BuildingRequirements";
+constexpr const char* kDependencyClass = "Ombrask.Controllers.BuildingRequirements+BuildDependency";
+constexpr const char* kListPrefix = "System.Collections.Generic.List`1[[";
+constexpr const char* kInt32Name = "System.Int32, mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+
+// ---------------------------------------------------------------------------
+// Writing: objects are written once each, in the order they are first met (the
+// root, then whatever it refers to); a record met again is written as a reference.
+
+class StateWriter {
+public:
+    std::string Write(const DataGameState& state) {
+        const std::int32_t root = NextId();
+        _library = NextId();
+        _out.Header(root);
+        _out.Library(_library, kSaveLibraryName);
+        WriteRoot(root, state);
+        while (!_pending.empty()) {
+            Pending next = _pending.front();
+            _pending.pop_front();
+            next.Write(*this, next.Id);
+        }
+        _out.End();
+        return std::move(_out.Bytes());
+    }
+
+private:
+    struct Pending {
+        std::int32_t Id;
+        std::function<void(StateWriter&, std::int32_t)> Write;
+    };
+
+    std::int32_t NextId() { return _nextId++; }
+    std::int32_t Enqueue(std::function<void(StateWriter&, std::int32_t)> write) {
+        const std::int32_t id = NextId();
+        _pending.push_back({id, std::move(write)});
+        return id;
+    }
+
+    // Writes the class record the first time a class is met, and a reference to
+    // that layout afterwards.
+    void ClassHead(std::int32_t id, const char* className, const std::vector<Nrbf::MemberType>& members) {
+        auto found = _layouts.find(className);
+        if (found != _layouts.end()) {
+            _out.ClassWithId(id, found->second);
+            return;
+        }
+        _layouts.emplace(className, id);
+        _out.ClassWithMembersAndTypes(id, className, members, _library);
+    }
+
+    void StringMember(const std::string& text) {
+        auto found = _strings.find(text);
+        if (found != _strings.end()) {
+            _out.Reference(found->second);
+            return;
+        }
+        const std::int32_t id = NextId();
+        _strings.emplace(text, id);
+        _out.String(id, text);
+    }
+
+    void WriteRoot(std::int32_t id, const DataGameState& state) {
+        const std::string buildingList = std::string(kListPrefix) + kBuildingClass + ", " + kSaveLibraryName + "]]";
+        const std::string intList = std::string(kListPrefix) + kInt32Name + "]]";
+        using BT = Nrbf::BinaryType;
+        using PT = Nrbf::PrimitiveType;
+        ClassHead(id, kStateClass,
+                  {{"BuildingStates", BT::SystemClass, PT::Null, buildingList},
+                   {"ResWood", BT::Primitive, PT::Int32},
+                   {"ResFood", BT::Primitive, PT::Int32},
+                   {"ResSkins", BT::Primitive, PT::Int32},
+                   {"Crowd", BT::SystemClass, PT::Null, intList},
+                   {"FirstRaidShown", BT::Primitive, PT::Boolean},
+                   {"NeedToShowRevive", BT::Primitive, PT::Boolean},
+                   {"LostUnits", BT::Primitive, PT::Int32},
+                   {"NeutralUnitsState", BT::PrimitiveArray, PT::Boolean},
+                   {"AppClosedDateTime", BT::Primitive, PT::DateTime},
+                   {"CurrentMission", BT::Primitive, PT::Int32}});
+        _out.Reference(Enqueue([&state, buildingList](StateWriter& w, std::int32_t listId) {
+            w.WriteBuildingList(listId, buildingList, state.BuildingStates);
+        }));
+        _out.Int32(state.ResWood);
+        _out.Int32(state.ResFood);
+        _out.Int32(state.ResSkins);
+        _out.Reference(Enqueue([&state, intList](StateWriter& w, std::int32_t listId) {
+            w.WriteIntList(listId, intList, state.Crowd);
+        }));
+        _out.Boolean(state.FirstRaidShown);
+        _out.Boolean(state.NeedToShowRevive);
+        _out.Int32(state.LostUnits);
+        _out.Reference(Enqueue([&state](StateWriter& w, std::int32_t arrayId) {
+            w._out.ArraySinglePrimitive(arrayId, static_cast<std::int32_t>(state.NeutralUnitsState.size()),
+                                        Nrbf::PrimitiveType::Boolean);
+            for (bool joined : state.NeutralUnitsState) w._out.Boolean(joined);
+        }));
+        _out.DateTime(state.AppClosedDateTime.Ticks, static_cast<std::uint8_t>(state.AppClosedDateTime.Kind));
+        _out.Int32(state.CurrentMission);
+    }
+
+    // A generic list: its backing array (here exactly as long as the list), the
+    // count, and a change counter that readers ignore.
+    void ListHead(std::int32_t id, const std::string& listClass, const Nrbf::MemberType& items) {
+        using BT = Nrbf::BinaryType;
+        using PT = Nrbf::PrimitiveType;
+        auto found = _layouts.find(listClass);
+        if (found != _layouts.end()) {
+            _out.ClassWithId(id, found->second);
+        } else {
+            _layouts.emplace(listClass, id);
+            _out.ClassWithMembersAndTypes(
+                id, listClass, {items, {"_size", BT::Primitive, PT::Int32}, {"_version", BT::Primitive, PT::Int32}}, 0);
+        }
+    }
+
+    void WriteIntList(std::int32_t id, const std::string& listClass, const std::vector<int>& values) {
+        ListHead(id, listClass, {"_items", Nrbf::BinaryType::PrimitiveArray, Nrbf::PrimitiveType::Int32});
+        _out.Reference(Enqueue([&values](StateWriter& w, std::int32_t arrayId) {
+            w._out.ArraySinglePrimitive(arrayId, static_cast<std::int32_t>(values.size()), Nrbf::PrimitiveType::Int32);
+            for (int value : values) w._out.Int32(value);
+        }));
+        _out.Int32(static_cast<std::int32_t>(values.size()));
+        _out.Int32(0);
+    }
+
+    void WriteBuildingList(std::int32_t id, const std::string& listClass,
+                           const std::vector<std::shared_ptr<BuildingState>>& buildings) {
+        const std::string arrayClass = std::string(kBuildingClass) + "[]";
+        ListHead(id, listClass, {"_items", Nrbf::BinaryType::Class, Nrbf::PrimitiveType::Null, arrayClass, _library});
+        _out.Reference(Enqueue([&buildings](StateWriter& w, std::int32_t arrayId) {
+            w._out.ArrayOfClass(arrayId, static_cast<std::int32_t>(buildings.size()), kBuildingClass, w._library);
+            std::int32_t nulls = 0;
+            for (const auto& building : buildings) {
+                if (!building) {
+                    ++nulls;
+                    continue;
+                }
+                if (nulls) w._out.Nulls(std::exchange(nulls, 0));
+                w._out.Reference(w.Shared(building.get(), [building](StateWriter& inner, std::int32_t buildingId) {
+                    inner.WriteBuilding(buildingId, *building);
+                }));
+            }
+            if (nulls) w._out.Nulls(nulls);
+        }));
+        _out.Int32(static_cast<std::int32_t>(buildings.size()));
+        _out.Int32(0);
+    }
+
+    // An object the game may share between holders is written once.
+    std::int32_t Shared(const void* object, std::function<void(StateWriter&, std::int32_t)> write) {
+        auto found = _objects.find(object);
+        if (found != _objects.end()) return found->second;
+        const std::int32_t id = Enqueue(std::move(write));
+        _objects.emplace(object, id);
+        return id;
+    }
+
+    void WriteBuilding(std::int32_t id, const BuildingState& building) {
+        using BT = Nrbf::BinaryType;
+        using PT = Nrbf::PrimitiveType;
+        ClassHead(id, kBuildingClass,
+                  {{"BuildingId", BT::String},
+                   {"BuildingLevel", BT::Primitive, PT::Int32},
+                   {"LoadedResources", BT::Class, PT::Null, kRequirementsClass, _library}});
+        StringMember(building.BuildingId);
+        _out.Int32(building.BuildingLevel);
+        if (!building.LoadedResources) {
+            _out.Null();
+            return;
+        }
+        const auto requirements = building.LoadedResources;
+        _out.Reference(Shared(requirements.get(), [requirements](StateWriter& w, std::int32_t requirementsId) {
+            w.WriteRequirements(requirementsId, *requirements);
+        }));
+    }
+
+    void WriteRequirements(std::int32_t id, const BuildingRequirements& requirements) {
+        using BT = Nrbf::BinaryType;
+        using PT = Nrbf::PrimitiveType;
+        ClassHead(id, kRequirementsClass,
+                  {{"ResWood", BT::Primitive, PT::Int32},
+                   {"ResFood", BT::Primitive, PT::Int32},
+                   {"ResSkins", BT::Primitive, PT::Int32},
+                   {"ResPeople", BT::Primitive, PT::Int32},
+                   {"BuildAfter", BT::Class, PT::Null, kDependencyClass, _library}});
+        _out.Int32(requirements.ResWood);
+        _out.Int32(requirements.ResFood);
+        _out.Int32(requirements.ResSkins);
+        _out.Int32(requirements.ResPeople);
+        if (!requirements.BuildAfter) {
+            _out.Null();
+            return;
+        }
+        const auto dependency = requirements.BuildAfter;
+        _out.Reference(Shared(dependency.get(), [dependency](StateWriter& w, std::int32_t dependencyId) {
+            using BT2 = Nrbf::BinaryType;
+            w.ClassHead(dependencyId, kDependencyClass,
+                        {{"BuildingId", BT2::String}, {"Level", BT2::Primitive, Nrbf::PrimitiveType::Int32}});
+            w.StringMember(dependency->BuildingId);
+            w._out.Int32(dependency->Level);
+        }));
+    }
+
+    Nrbf::Writer _out;
+    std::int32_t _nextId = 1;
+    std::int32_t _library = 0;
+    std::deque<Pending> _pending;
+    std::unordered_map<std::string, std::int32_t> _layouts;
+    std::unordered_map<std::string, std::int32_t> _strings;
+    std::unordered_map<const void*, std::int32_t> _objects;
+};
+
+// ---------------------------------------------------------------------------
+// Reading: the message's graph is bound to the game's classes by class and member
+// names. Shared objects stay shared; a cycle or a dangling reference is an error.
+
+class StateReader {
+public:
+    StateReader(const Nrbf::Message& message, std::string& error) : _message(message), _error(error) {}
+
+    std::shared_ptr<DataGameState> Read() {
+        const Nrbf::Object* root = Find(_message.RootId);
+        if (!root) return nullptr;
+        if (root->What != Nrbf::Object::Kind::Class || root->Class->Name != kStateClass) {
+            Fail("the save holds a " + Describe(*root) + ", not a " + kStateClass);
+            return nullptr;
+        }
+        auto state = std::make_shared<DataGameState>();
+        const bool ok = BuildingList(*root, *state) && Int32(*root, "ResWood", state->ResWood) &&
+                        Int32(*root, "ResFood", state->ResFood) && Int32(*root, "ResSkins", state->ResSkins) &&
+                        IntList(*root, "Crowd", state->Crowd) && Bool(*root, "FirstRaidShown", state->FirstRaidShown) &&
+                        Bool(*root, "NeedToShowRevive", state->NeedToShowRevive) &&
+                        Int32(*root, "LostUnits", state->LostUnits) && BoolArray(*root, state->NeutralUnitsState) &&
+                        Date(*root, "AppClosedDateTime", state->AppClosedDateTime) &&
+                        Int32(*root, "CurrentMission", state->CurrentMission);
+        return ok ? state : nullptr;
+    }
+
+private:
+    bool Fail(const std::string& what) {
+        if (_error.empty()) _error = what;
+        return false;
+    }
+    static std::string Describe(const Nrbf::Object& object) {
+        switch (object.What) {
+            case Nrbf::Object::Kind::Class: return object.Class->Name;
+            case Nrbf::Object::Kind::Array: return "array";
+            case Nrbf::Object::Kind::String: return "string";
+        }
+        return "value";
+    }
+    const Nrbf::Object* Find(std::int32_t id) {
+        auto found = _message.Objects.find(id);
+        if (found == _message.Objects.end()) {
+            Fail("a reference to object " + std::to_string(id) + ", which the save does not hold");
+            return nullptr;
+        }
+        return &found->second;
+    }
+    // The member `name` of `object`; null with an error when it is missing.
+    const Nrbf::Value* Member(const Nrbf::Object& object, const char* name) {
+        const auto& members = object.Class->Members;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (members[i].Name == name) return &object.Values[i];
+        Fail(object.Class->Name + " has no member '" + name + "'");
+        return nullptr;
+    }
+    bool Primitive(const Nrbf::Object& object, const char* name, Nrbf::PrimitiveType type, const Nrbf::Value*& out) {
+        out = Member(object, name);
+        if (!out) return false;
+        if (out->What != Nrbf::Value::Kind::Primitive || out->Type != type)
+            return Fail(object.Class->Name + "." + name + " is not of the expected type");
+        return true;
+    }
+    bool Int32(const Nrbf::Object& object, const char* name, int& out) {
+        const Nrbf::Value* value;
+        if (!Primitive(object, name, Nrbf::PrimitiveType::Int32, value)) return false;
+        out = static_cast<int>(value->Integer);
+        return true;
+    }
+    bool Bool(const Nrbf::Object& object, const char* name, bool& out) {
+        const Nrbf::Value* value;
+        if (!Primitive(object, name, Nrbf::PrimitiveType::Boolean, value)) return false;
+        out = value->Integer != 0;
+        return true;
+    }
+    bool Date(const Nrbf::Object& object, const char* name, Engine::DateTime& out) {
+        const Nrbf::Value* value;
+        if (!Primitive(object, name, Nrbf::PrimitiveType::DateTime, value)) return false;
+        const auto raw = static_cast<std::uint64_t>(value->Integer);
+        out.Ticks = static_cast<std::int64_t>(raw & 0x3FFFFFFFFFFFFFFFull);
+        if (out.Ticks > Engine::DateTime::MaxTicks) return Fail(object.Class->Name + "." + name + " is past the calendar");
+        const unsigned kind = static_cast<unsigned>(raw >> 62);
+        // Kind 3 is how .NET marks a local time in the repeated hour of a clock change.
+        out.Kind = kind == 0 ? Engine::DateTimeKind::Unspecified
+                   : kind == 1 ? Engine::DateTimeKind::Utc
+                               : Engine::DateTimeKind::Local;
+        return true;
+    }
+    // The object a member value refers to: null (no error) for a null value.
+    bool Referenced(const Nrbf::Value& value, const std::string& where, const Nrbf::Object*& out) {
+        out = nullptr;
+        if (value.What == Nrbf::Value::Kind::Null) return true;
+        if (value.What != Nrbf::Value::Kind::Reference) return Fail(where + " holds a plain value, not an object");
+        out = Find(value.Reference);
+        return out != nullptr;
+    }
+    bool Text(const Nrbf::Value& value, const std::string& where, std::string& out) {
+        const Nrbf::Object* object;
+        if (!Referenced(value, where, object)) return false;
+        if (!object) {
+            out.clear();
+            return true;
+        }
+        if (object->What != Nrbf::Object::Kind::String) return Fail(where + " is not a string");
+        out = object->Text;
+        return true;
+    }
+    // A generic list of `element`: its `_items` array and `_size` count; a null list is empty.
+    bool ListItems(const Nrbf::Object& owner, const char* name, const char* element,
+                   const std::vector<Nrbf::Value>*& items, std::size_t& count) {
+        items = nullptr;
+        count = 0;
+        const Nrbf::Value* member = Member(owner, name);
+        const Nrbf::Object* list;
+        if (!member || !Referenced(*member, owner.Class->Name + "." + name, list)) return false;
+        if (!list) return true;
+        const std::string prefix = std::string(kListPrefix) + element + ",";
+        if (list->What != Nrbf::Object::Kind::Class || !list->Class->Name.starts_with(prefix))
+            return Fail(owner.Class->Name + "." + name + " is a " + Describe(*list) + ", not a list of " + element);
+        int size = 0;
+        const Nrbf::Value* itemsValue = Member(*list, "_items");
+        const Nrbf::Object* array;
+        if (!itemsValue || !Int32(*list, "_size", size) || !Referenced(*itemsValue, "a list's _items", array))
+            return false;
+        if (size < 0) return Fail(owner.Class->Name + "." + name + " has a negative size");
+        if (size == 0) return true;
+        if (!array || array->What != Nrbf::Object::Kind::Array || array->Lengths.size() != 1)
+            return Fail(owner.Class->Name + "." + name + "._items is not an array");
+        if (static_cast<std::size_t>(size) > array->Values.size())
+            return Fail(owner.Class->Name + "." + name + " counts more items than its array holds");
+        items = &array->Values;
+        count = static_cast<std::size_t>(size);
+        return true;
+    }
+    bool IntList(const Nrbf::Object& owner, const char* name, std::vector<int>& out) {
+        const std::vector<Nrbf::Value>* items;
+        std::size_t count;
+        if (!ListItems(owner, name, "System.Int32", items, count)) return false;
+        out.clear();
+        out.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Nrbf::Value& item = (*items)[i];
+            if (item.What != Nrbf::Value::Kind::Primitive || item.Type != Nrbf::PrimitiveType::Int32)
+                return Fail(owner.Class->Name + "." + name + " holds something other than Int32");
+            out.push_back(static_cast<int>(item.Integer));
+        }
+        return true;
+    }
+    bool BoolArray(const Nrbf::Object& owner, std::vector<bool>& out) {
+        const Nrbf::Value* member = Member(owner, "NeutralUnitsState");
+        const Nrbf::Object* array;
+        if (!member || !Referenced(*member, "NeutralUnitsState", array)) return false;
+        out.clear();
+        if (!array) return true;
+        if (array->What != Nrbf::Object::Kind::Array || array->Lengths.size() != 1)
+            return Fail("NeutralUnitsState is not a one-dimensional array");
+        out.reserve(array->Values.size());
+        for (const Nrbf::Value& item : array->Values) {
+            if (item.What != Nrbf::Value::Kind::Primitive || item.Type != Nrbf::PrimitiveType::Boolean)
+                return Fail("NeutralUnitsState holds something other than Boolean");
+            out.push_back(item.Integer != 0);
+        }
+        return true;
+    }
+    bool BuildingList(const Nrbf::Object& root, DataGameState& state) {
+        const std::vector<Nrbf::Value>* items;
+        std::size_t count;
+        if (!ListItems(root, "BuildingStates", kBuildingClass, items, count)) return false;
+        state.BuildingStates.clear();
+        state.BuildingStates.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::shared_ptr<BuildingState> building;
+            if (!Building((*items)[i], building)) return false;
+            state.BuildingStates.push_back(std::move(building));
+        }
+        return true;
+    }
+
+    // Binds an object once; later references to it get the same record.
+    template <class T, class Fill>
+    bool Bind(const Nrbf::Value& value, const char* className, std::unordered_map<std::int32_t, std::shared_ptr<T>>& cache,
+              std::shared_ptr<T>& out, Fill&& fill) {
+        out.reset();
+        const Nrbf::Object* object;
+        if (!Referenced(value, className, object)) return false;
+        if (!object) return true;
+        if (auto found = cache.find(value.Reference); found != cache.end()) {
+            out = found->second;
+            return true;
+        }
+        if (object->What != Nrbf::Object::Kind::Class || object->Class->Name != className)
+            return Fail("expected a " + std::string(className) + ", found a " + Describe(*object));
+        if (!_visiting.insert(value.Reference).second) return Fail("the save's objects refer to each other in a loop");
+        auto made = std::make_shared<T>();
+        const bool ok = fill(*object, *made);
+        _visiting.erase(value.Reference);
+        if (!ok) return false;
+        cache.emplace(value.Reference, made);
+        out = std::move(made);
+        return true;
+    }
+    bool Building(const Nrbf::Value& value, std::shared_ptr<BuildingState>& out) {
+        return Bind(value, kBuildingClass, _buildings, out, [&](const Nrbf::Object& object, BuildingState& building) {
+            const Nrbf::Value* id = Member(object, "BuildingId");
+            const Nrbf::Value* loaded = Member(object, "LoadedResources");
+            return id && loaded && Text(*id, "BuildingState.BuildingId", building.BuildingId) &&
+                   Int32(object, "BuildingLevel", building.BuildingLevel) &&
+                   Requirements(*loaded, building.LoadedResources);
+        });
+    }
+    bool Requirements(const Nrbf::Value& value, std::shared_ptr<BuildingRequirements>& out) {
+        return Bind(value, kRequirementsClass, _requirements, out,
+                    [&](const Nrbf::Object& object, BuildingRequirements& requirements) {
+                        const Nrbf::Value* after = Member(object, "BuildAfter");
+                        return after && Int32(object, "ResWood", requirements.ResWood) &&
+                               Int32(object, "ResFood", requirements.ResFood) &&
+                               Int32(object, "ResSkins", requirements.ResSkins) &&
+                               Int32(object, "ResPeople", requirements.ResPeople) &&
+                               Dependency(*after, requirements.BuildAfter);
+                    });
+    }
+    bool Dependency(const Nrbf::Value& value, std::shared_ptr<BuildingRequirements::BuildDependency>& out) {
+        return Bind(value, kDependencyClass, _dependencies, out,
+                    [&](const Nrbf::Object& object, BuildingRequirements::BuildDependency& dependency) {
+                        const Nrbf::Value* id = Member(object, "BuildingId");
+                        return id && Text(*id, "BuildDependency.BuildingId", dependency.BuildingId) &&
+                               Int32(object, "Level", dependency.Level);
+                    });
+    }
+
+    const Nrbf::Message& _message;
+    std::string& _error;
+    std::unordered_set<std::int32_t> _visiting;
+    std::unordered_map<std::int32_t, std::shared_ptr<BuildingState>> _buildings;
+    std::unordered_map<std::int32_t, std::shared_ptr<BuildingRequirements>> _requirements;
+    std::unordered_map<std::int32_t, std::shared_ptr<BuildingRequirements::BuildDependency>> _dependencies;
+};
+
+}  // namespace
+
+std::string EncodeGameState(const DataGameState& state) { return StateWriter().Write(state); }
+
+std::shared_ptr<DataGameState> DecodeGameState(const std::uint8_t* bytes, std::size_t size, std::string& error) {
+    Nrbf::Message message;
+    if (!Nrbf::Read(bytes, size, message, error)) return nullptr;
+    auto state = StateReader(message, error).Read();
+    if (!state && error.empty()) error = "the save could not be read";
+    return state;
+}
+
+}  // namespace Template::Data

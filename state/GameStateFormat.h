@@ -1,0 +1,23 @@
+// The save file's binary form: the game state as one MS-NRBF message, with the
+// classes and members the .NET BinaryFormatter uses for the same classes, so that
+// saves pass both ways between the game and standard-conforming serialisers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "state/DataGameState.h"
+
+namespace Template::Data {
+
+/// The name written in the message's library record for the game's classes.
+inline constexpr const char* kSaveLibraryName = "Ombrask, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+/// The state as a complete message.
+std::string EncodeGameState(const DataGameState& state);
+/// The state in a message; null, with the reason in `error`, for a damaged,
+/// truncated or foreign message (or one whose root is another class).
+std::shared_ptr<DataGameState> DecodeGameState(const std::uint8_t* bytes, std::size_t size, std::string& error);
+
+}  // namespace Template::Data
