@@ -6,11 +6,15 @@
 namespace Velkor::Behaviour {
 
 void Entity::OnEnable() {
-    if (ReceiveSignals) Common::ToolBox::Signals().Add(*this);
+    if (!ReceiveSignals) return;
+    Common::ToolBox::Signals().Add(*this);
+    _registered = true;
 }
 
 void Entity::OnDisable() {
-    if (ReceiveSignals) Common::ToolBox::Signals().Remove(*this);
+    if (!_registered) return;
+    _registered = false;
+    Common::ToolBox::Signals().Remove(*this);
 }
 
 }  // namespace Velkor::Behaviour

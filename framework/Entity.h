@@ -29,6 +29,8 @@ public:
 
 private:
     Common::ToolSignals signals;
+    // Whether OnEnable joined the process-wide bus (see SignalReceiver).
+    bool _registered = false;
 };
 
 }  // namespace Velkor::Behaviour

@@ -26,7 +26,7 @@ public:
                                       "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
-        std::lock_guard<std::mutex> guard(_lock);
+        std::lock_guard<std::recursive_mutex> guard(_lock);
         if (T* held = _instance.Get()) return held;
         std::vector<T*> found = Engine::FindObjectsOfType<T>();
         _instance = found.empty() ? nullptr : found.front();
@@ -59,7 +59,8 @@ public:
 
 private:
     static inline Engine::Ref<T> _instance;
-    static inline std::mutex _lock;
+    // Recursive: a component made here may ask for the instance from its own Awake.
+    static inline std::recursive_mutex _lock;
 };
 
 }  // namespace Velkor::Common

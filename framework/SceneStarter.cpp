@@ -25,14 +25,23 @@ void SceneStarter::Awake() {
             ToolBox::Add<Engine::ScriptableObject>(std::move(copy));
         } catch (const std::exception& failure) {
             Engine::Debug::LogException(failure);
+        } catch (...) {
+            Engine::Debug::LogException("SceneStarter on '" + GetGameObject().Name() + "': tool entry " +
+                                        std::to_string(i) + " ('" + entries[i]->Name() + "') failed");
         }
     }
 }
 
 void SceneStarter::OnDestroy() {
-    // A failure here leaves the registry as it is; the engine logs it.
-    for (const ToolBox::Entry* entry : ToolBox::Instance().EntriesInOrder())
-        if (entry->Destroyable) entry->Destroyable->OnDestroy();
+    // A failure here leaves the registry as it is; the engine logs it. Each entry is
+    // looked up again, because a cleanup may remove entries; a registered component
+    // that was destroyed during the scene is skipped.
+    ToolBox& registry = ToolBox::Instance();
+    const std::vector<Engine::TypeKey> order = registry.KeysInOrder();
+    for (Engine::TypeKey key : order) {
+        const ToolBox::Entry* entry = registry.Find(key);
+        if (entry && entry->Destroyable && entry->Alive()) entry->Destroyable->OnDestroy();
+    }
     ToolBox::Clear();
 }
 

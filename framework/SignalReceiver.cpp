@@ -5,11 +5,15 @@
 namespace Velkor::Controllers {
 
 void SignalReceiver::OnEnable() {
-    if (IsReceiver) Common::ToolBox::Signals().Add(*this);
+    if (!IsReceiver) return;
+    Common::ToolBox::Signals().Add(*this);
+    _registered = true;
 }
 
 void SignalReceiver::OnDisable() {
-    if (IsReceiver) Common::ToolBox::Signals().Remove(*this);
+    if (!_registered) return;
+    _registered = false;
+    Common::ToolBox::Signals().Remove(*this);
 }
 
 }  // namespace Velkor::Controllers

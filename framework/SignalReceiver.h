@@ -20,6 +20,11 @@ public:
     static void Describe(B& type) {
         type.Field("IsReceiver", &SignalReceiver::IsReceiver);
     }
+
+private:
+    // Whether OnEnable joined the bus: OnDisable leaves it even if IsReceiver was
+    // cleared meanwhile, so that no freed component stays on the bus.
+    bool _registered = false;
 };
 
 }  // namespace Velkor::Controllers

@@ -26,8 +26,12 @@ bool ToolBox::RemoveKey(Engine::TypeKey key) {
 
 void ToolBox::Clear() {
     ToolBox& registry = Instance();
+    // The registry is empty before the objects it shared go: one whose destructor
+    // uses the registry finds it empty instead of a map in the middle of clearing.
+    std::unordered_map<Engine::TypeKey, Entry> released = std::move(registry.box);
     registry.box.clear();
     registry._order.clear();
+    released.clear();
     Engine::Debug::Log("Toolbox Clear");
 }
 

@@ -29,6 +29,9 @@ public:
         bool IsEngineObject = false;
         const std::type_info* Type = nullptr;
         INeedDestroy* Destroyable = nullptr;
+
+        /// False once a registered component has been destroyed.
+        bool Alive() const { return !IsEngineObject || Engine::Object::IsAlive(EngineId); }
     };
 
     ToolBox() = default;
@@ -71,7 +74,7 @@ public:
             return nullptr;
         }
         const Entry& entry = found->second;
-        if (entry.IsEngineObject && !Engine::Object::IsAlive(entry.EngineId)) return nullptr;
+        if (!entry.Alive()) return nullptr;
         return static_cast<T*>(entry.Object);
     }
     /// The shared object stored under T (null for a missing or a component entry).
@@ -79,7 +82,9 @@ public:
     static std::shared_ptr<T> GetShared() {
         T* object = Get<T>();
         if (!object) return nullptr;
-        return std::shared_ptr<T>(Instance().box.find(Engine::KeyOf<T>())->second.Owned, object);
+        const Entry& entry = Instance().box.find(Engine::KeyOf<T>())->second;
+        if (!entry.Owned) return nullptr;  // a component: the scene owns it
+        return std::shared_ptr<T>(entry.Owned, object);
     }
     template <class T>
     static bool Has() {
@@ -96,8 +101,16 @@ public:
 
     /// The registry itself.
     const std::unordered_map<Engine::TypeKey, Entry>& Box() const { return box; }
-    /// Registered objects in the order they were added.
+    /// Registered objects in the order they were added. The pointers go stale when
+    /// an entry is removed; walks that may change the registry use KeysInOrder and Find.
     std::vector<const Entry*> EntriesInOrder() const;
+    /// The keys of the registered objects in the order they were added.
+    const std::vector<Engine::TypeKey>& KeysInOrder() const { return _order; }
+    /// The entry under `key`, or null.
+    const Entry* Find(Engine::TypeKey key) const {
+        auto found = box.find(key);
+        return found == box.end() ? nullptr : &found->second;
+    }
     /// Deletes every entry of the preference store, writes it, and logs "Perform operation".
     void ClearPreferences();
 

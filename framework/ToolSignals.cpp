@@ -13,22 +13,35 @@ ToolSignals::DeliveryGuard::DeliveryGuard(ToolSignals& bus, ReceiverList& list) 
     ++Bus._delivering;
 }
 
+namespace {
+void CloseHoles(ToolSignals::ReceiverList& list) {
+    if (!list.HasHoles) return;
+    std::erase_if(list.Entries, [](const ToolSignals::Entry& entry) { return entry.Receiver == nullptr; });
+    list.HasHoles = false;
+}
+}  // namespace
+
 ToolSignals::DeliveryGuard::~DeliveryGuard() {
     --Bus._delivering;
-    if (--List.Delivering == 0 && List.HasHoles) {
-        std::erase_if(List.Entries, [](const Entry& entry) { return entry.Receiver == nullptr; });
-        List.HasHoles = false;
-    }
+    if (--List.Delivering == 0) CloseHoles(List);
     if (Bus._delivering == 0 && Bus._disposeWhenDone) {
         Bus._disposeWhenDone = false;
-        Bus.signals.clear();
+        // Lists that got receivers after the Dispose stay, with just those receivers.
+        std::erase_if(Bus.signals, [](const auto& item) { return item.second.Disposed; });
+        for (auto& [key, list] : Bus.signals) CloseHoles(list);
     }
+}
+
+void ToolSignals::Append(IRecieve& receiver, Engine::TypeKey key, void* handler) {
+    ReceiverList& list = signals[key];
+    list.Disposed = false;
+    list.Entries.push_back({&receiver, handler});
 }
 
 void ToolSignals::AddKey(IRecieve& receiver, Engine::TypeKey key, const std::string& typeName) {
     for (const IRecieve::Binding& binding : receiver.ReceiverBindings()) {
         if (binding.Key == key) {
-            signals[key].Entries.push_back({&receiver, binding.Handler});
+            Append(receiver, key, binding.Handler);
             return;
         }
     }
@@ -52,8 +65,7 @@ void ToolSignals::RemoveKey(IRecieve& receiver, Engine::TypeKey key) {
 }
 
 void ToolSignals::Add(IRecieve& receiver) {
-    for (const IRecieve::Binding& binding : receiver.ReceiverBindings())
-        signals[binding.Key].Entries.push_back({&receiver, binding.Handler});
+    for (const IRecieve::Binding& binding : receiver.ReceiverBindings()) Append(receiver, binding.Key, binding.Handler);
 }
 
 void ToolSignals::Remove(IRecieve& receiver) {
@@ -66,6 +78,7 @@ void ToolSignals::Dispose() {
         for (auto& [key, list] : signals) {
             for (Entry& entry : list.Entries) entry.Receiver = nullptr;
             list.HasHoles = true;
+            list.Disposed = true;
         }
         _disposeWhenDone = true;
         return;

@@ -6,6 +6,8 @@
 // delivery's record (the length is read before the first call); a receiver removed
 // during a delivery is not called later in it, and no other receiver is skipped or
 // called twice (removal leaves a hole that is closed once the delivery ends).
+// Dispose during a delivery ends it (nobody else is called) and empties the table
+// once the outermost delivery returns; registrations made after it are kept.
 #pragma once
 
 #include <string>
@@ -30,6 +32,7 @@ public:
         std::vector<Entry> Entries;
         int Delivering = 0;
         bool HasHoles = false;
+        bool Disposed = false;  // emptied by Dispose during a delivery, nothing added since
     };
 
     /// Appends `receiver` to the list of T (made when T has none); no duplicate check.
@@ -88,6 +91,7 @@ private:
         ToolSignals& Bus;
         ReceiverList& List;
     };
+    void Append(IRecieve& receiver, Engine::TypeKey key, void* handler);
     void AddKey(IRecieve& receiver, Engine::TypeKey key, const std::string& typeName);
     void RemoveKey(IRecieve& receiver, Engine::TypeKey key);
     void PrintKey(Engine::TypeKey key);

@@ -41,7 +41,11 @@ public:
 private:
     template <class T>
     static std::string TextOf(const T& message) {
-        if constexpr (std::is_convertible_v<const T&, std::string_view>)
+        if constexpr (std::is_null_pointer_v<T>)
+            return std::string();
+        else if constexpr (std::is_pointer_v<T> && std::is_convertible_v<T, const char*>)
+            return message ? std::string(message) : std::string();  // a missing text is empty text
+        else if constexpr (std::is_convertible_v<const T&, std::string_view>)
             return std::string(std::string_view(message));
         else
             return fmt::format("{}", message);

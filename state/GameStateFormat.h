@@ -21,3 +21,14 @@ std::string EncodeGameState(const DataGameState& state);
 std::shared_ptr<DataGameState> DecodeGameState(const std::uint8_t* bytes, std::size_t size, std::string& error);
 
 }  // namespace Template::Data
+
+#include "framework/ToolSaver.h"
+
+template <>
+struct Velkor::Common::SaveFormat<Template::Data::DataGameState> {
+    static std::string Encode(const Template::Data::DataGameState& state) { return Template::Data::EncodeGameState(state); }
+    static std::shared_ptr<Template::Data::DataGameState> Decode(const std::uint8_t* bytes, std::size_t size,
+                                                                 std::string& error) {
+        return Template::Data::DecodeGameState(bytes, size, error);
+    }
+};

@@ -1,0 +1,121 @@
+// Saves a whole record to a file named after its type under the data directory,
+// and reads it back, in the binary form (one MS-NRBF message; see SaveFormat) or
+// as JSON text. A save replaces the file atomically: a crash at any moment leaves
+// the old save or the new one, never a mix.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
+#include "engine/data/LoadContext.h"
+#include "engine/data/Reflect.h"
+#include "engine/platform/DataDirectory.h"
+#include "framework/Singleton.h"
+
+namespace Velkor::Common {
+
+/// The binary form of a record type: `static std::string Encode(const T&)` and
+/// `static std::shared_ptr<T> Decode(const std::uint8_t*, std::size_t, std::string& error)`.
+/// Specialised next to each record type that is saved.
+template <class T>
+struct SaveFormat;
+
+class ToolSaver : public Singleton<ToolSaver> {
+public:
+    /// Whether the cache is used; nothing in the game sets it.
+    bool IsUseCash = false;
+    /// The last record saved for each type.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> cash;
+
+    /// Files larger than this are refused as foreign (a save is a few kilobytes).
+    static constexpr std::uintmax_t MaxFileBytes = 64u << 20;
+
+    /// Data directory + stem + "_" + the type's simple name ("<dir>/saves_DataGameState").
+    template <class T>
+    static std::filesystem::path PathFor(const std::string& stem) {
+        return Engine::DataDirectory::Path().string() + stem + "_" + Engine::SimpleTypeName<T>();
+    }
+    template <class T>
+    static std::filesystem::path JsonPathFor(const std::string& stem) {
+        return PathFor<T>(stem).string() + ".json";
+    }
+
+    /// Writes the record's binary form. Throws std::runtime_error when it cannot be
+    /// written (the old save is then untouched and the cache not updated).
+    template <class T>
+    void Save(const std::string& stem, const std::shared_ptr<T>& record) {
+        WriteFile(PathFor<T>(stem), SaveFormat<T>::Encode(*record));
+        if (IsUseCash) cash[typeid(T)] = record;
+    }
+    /// Deletes both files of T, then writes the record's JSON text. Throws as Save.
+    template <class T>
+    void SaveToJson(const std::string& stem, const std::shared_ptr<T>& record) {
+        Delete<T>(stem);
+        Engine::Json json = Engine::Json::object();
+        Engine::WriteFields(Engine::Reflect<T>(), record.get(), json);
+        WriteFile(JsonPathFor<T>(stem), json.dump(2) + "\n");
+        if (IsUseCash) cash[typeid(T)] = record;
+    }
+    /// The saved record, or null after one log line saying why (no file, damaged or
+    /// foreign content). With the cache on, the cached record (which may be null).
+    template <class T>
+    std::shared_ptr<T> Load(const std::string& stem) {
+        if (IsUseCash) {
+            if (auto found = cash.find(typeid(T)); found != cash.end()) return std::static_pointer_cast<T>(found->second);
+        }
+        const std::filesystem::path path = PathFor<T>(stem);
+        std::string bytes;
+        std::string error;
+        if (!ReadFile(path, bytes, error)) return Failed<T>(error);
+        auto record = SaveFormat<T>::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error);
+        if (!record) return Failed<T>("'" + path.string() + "' cannot be read: " + error);
+        return record;
+    }
+    /// As Load, from the JSON file (a leading byte-order mark is accepted).
+    template <class T>
+    std::shared_ptr<T> LoadJson(const std::string& stem) {
+        if (IsUseCash) {
+            if (auto found = cash.find(typeid(T)); found != cash.end()) return std::static_pointer_cast<T>(found->second);
+        }
+        const std::filesystem::path path = JsonPathFor<T>(stem);
+        std::string text;
+        std::string error;
+        if (!ReadFile(path, text, error)) return Failed<T>(error);
+        if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+        Engine::Json json = Engine::Json::parse(text, nullptr, false);
+        if (!json.is_object()) return Failed<T>("'" + path.string() + "' is not a JSON object");
+        auto record = std::make_shared<T>();
+        Engine::LoadContext context(path.string());
+        Engine::ReadFields(Engine::Reflect<T>(), record.get(), json, context);
+        if (context.ErrorCount() > 0) return Failed<T>("'" + path.string() + "' holds values of the wrong kind");
+        return record;
+    }
+    /// Deletes the binary and then the JSON file of T; missing files are fine. The cache stays.
+    template <class T>
+    void Delete(const std::string& stem) {
+        std::error_code ignored;
+        std::filesystem::remove(PathFor<T>(stem), ignored);
+        std::filesystem::remove(JsonPathFor<T>(stem), ignored);
+    }
+
+private:
+    static void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+    static bool ReadFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
+    template <class T>
+    static std::shared_ptr<T> Failed(const std::string& message) {
+        Engine::Debug::Log(message);
+        return nullptr;
+    }
+};
+
+}  // namespace Velkor::Common

@@ -1,0 +1,16 @@
+#include "state/GameSettings.h"
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "state/GameStateFormat.h"
+
+namespace Template::Configs {
+
+void GameSettings::ClearSaves() {
+    std::error_code ignored;
+    std::filesystem::remove(Velkor::Common::ToolSaver::PathFor<Data::DataGameState>(PathSaves), ignored);
+    Engine::Debug::Log("DONE!");
+}
+
+}  // namespace Template::Configs
