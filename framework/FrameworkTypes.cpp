@@ -7,6 +7,14 @@
 #include "framework/SceneStarter.h"
 #include "framework/SignalReceiver.h"
 #include "framework/sample/Heartbeat.h"
+#include "crowd/DataWeaponPositions.h"
+#include "state/ConfigMain.h"
+#include "state/ConfigSounds.h"
+#include "state/ConfigTaptic.h"
+#include "state/GameController.h"
+#include "state/GameSettings.h"
+#include "state/ItemWeapon.h"
+#include "state/SessionData.h"
 
 namespace Velkor::Common {
 
@@ -16,6 +24,15 @@ void RegisterGameTypes() {
     registry.RegisterComponent<SceneStarter>();
     registry.RegisterComponent<Controllers::SignalReceiver>();
     registry.RegisterComponent<Behaviour::Entity>();
+
+    registry.RegisterAsset<Template::Configs::ConfigMain>();
+    registry.RegisterAsset<Template::Configs::GameSettings>();
+    registry.RegisterAsset<Template::Configs::ConfigSounds>();
+    registry.RegisterAsset<Template::Configs::ConfigTaptic>();
+    registry.RegisterAsset<Data::Items::ItemWeapon>();
+    registry.RegisterComponent<Data::DataWeaponPositions>();
+    registry.RegisterComponent<Template::Controllers::GameController>();
+    registry.RegisterComponent<Template::Data::SessionData>();
 
     registry.RegisterAsset<Sample::HeartbeatConfig>();
     registry.RegisterComponent<Sample::HeartbeatSender>();
