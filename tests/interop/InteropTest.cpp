@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/LoadContext.h"
+#include "engine/data/Reflect.h"
+#include "state/GameStateFormat.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -296,6 +300,72 @@ TEST_F(InteropPeer, BenchPrintsOneLinePerState) {
     }
     EXPECT_TRUE(lines.eof()) << bench.Output;
     EXPECT_EQ(names, (std::vector<std::string>{"typical", "large", "typical-file", "large-file"})) << bench.Output;
+}
+
+// ---------------------------------------------------------------------------
+// The game against the peer, both ways.
+
+using Template::Data::DataGameState;
+
+// The game keeps no null lists and no null texts: a null list is read as empty and
+// a null text as "". This applies the same to the peer's JSON before comparing.
+nlohmann::json AsTheGameKeepsIt(nlohmann::json state) {
+    for (const char* list : {"BuildingStates", "Crowd", "NeutralUnitsState"})
+        if (state[list].is_null()) state[list] = nlohmann::json::array();
+    for (auto& building : state["BuildingStates"]) {
+        if (building.is_null()) continue;
+        if (building["BuildingId"].is_null()) building["BuildingId"] = "";
+        auto& loaded = building["LoadedResources"];
+        if (loaded.is_object() && loaded["BuildAfter"].is_object() && loaded["BuildAfter"]["BuildingId"].is_null())
+            loaded["BuildAfter"]["BuildingId"] = "";
+    }
+    return state;
+}
+
+nlohmann::json ToJson(const DataGameState& state) {
+    nlohmann::json out = nlohmann::json::object();
+    Engine::WriteFields(Engine::Reflect<DataGameState>(), &state, out);
+    return out;
+}
+
+std::shared_ptr<DataGameState> FromJson(const nlohmann::json& json) {
+    auto state = std::make_shared<DataGameState>();
+    Engine::LoadContext context("(peer json)");
+    Engine::ReadFields(Engine::Reflect<DataGameState>(), state.get(), json, context);
+    return context.ErrorCount() == 0 ? state : nullptr;
+}
+
+class GameAndPeer : public InteropPeerFixture {};
+
+TEST_P(GameAndPeer, TheGameReadsThePeersSave) {
+    const std::string save = ReadFile(FixturePath(GetParam(), ".bin"));
+    std::string error;
+    auto state = Template::Data::DecodeGameState(reinterpret_cast<const std::uint8_t*>(save.data()), save.size(), error);
+    ASSERT_TRUE(state) << error;
+    EXPECT_EQ(ToJson(*state), AsTheGameKeepsIt(LoadJson(FixturePath(GetParam(), ".json"))));
+}
+
+TEST_P(GameAndPeer, ThePeerReadsTheGamesSave) {
+    const nlohmann::json expected = AsTheGameKeepsIt(LoadJson(FixturePath(GetParam(), ".json")));
+    auto state = FromJson(expected);
+    ASSERT_TRUE(state);
+    const fs::path save = PeerDir() / ("game-" + GetParam() + ".bin");
+    std::ofstream(save, std::ios::binary) << Template::Data::EncodeGameState(*state);
+    EXPECT_EQ(PeerRead(save), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interop, GameAndPeer, ::testing::ValuesIn(kPeerFixtures),
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+
+TEST_F(InteropPeer, ObjectsThePeerSharesStaySharedInTheGame) {
+    const std::string save = ReadFile(FixturePath("shared", ".bin"));
+    std::string error;
+    auto state = Template::Data::DecodeGameState(reinterpret_cast<const std::uint8_t*>(save.data()), save.size(), error);
+    ASSERT_TRUE(state) << error;
+    ASSERT_GE(state->BuildingStates.size(), 2u);
+    ASSERT_GE(state->BuildingStates.size(), 3u);
+    EXPECT_EQ(state->BuildingStates[0]->LoadedResources, state->BuildingStates[2]->LoadedResources);
+    EXPECT_NE(state->BuildingStates[0]->LoadedResources, state->BuildingStates[1]->LoadedResources);
 }
 
 } // namespace
