@@ -14,9 +14,11 @@ public:
         : _bytes(bytes), _size(size), _message(message), _budget(limits.MaxValues), _maxDepth(limits.MaxDepth) {}
 
     bool Run() {
+        std::uint8_t first;
+        if (!ReadByte(first)) return false;
+        if (first != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
+            return Fail("the data does not start with a serialisation header");
         RecordType type;
-        if (!ReadRecordType(type)) return false;
-        if (type != RecordType::SerializedStreamHeader) return Fail("the message does not start with a header");
         std::int32_t headerId, major, minor;
         if (!ReadInt32(_message.RootId) || !ReadInt32(headerId) || !ReadInt32(major) || !ReadInt32(minor))
             return false;

@@ -1,0 +1,340 @@
+// The save's binary form: a round trip keeps everything (shared records stay
+// shared), the reader accepts the other record forms a conforming writer may
+// choose, and damaged, truncated, foreign or hostile input ends in an error, never
+// in a crash or an unbounded allocation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/nrbf/Nrbf.h"
+#include "engine/nrbf/NrbfWriter.h"
+#include "state/GameStateFormat.h"
+
+namespace {
+
+using Template::Data::BuildingState;
+using Template::Data::DataGameState;
+namespace Nrbf = Engine::Nrbf;
+using BT = Nrbf::BinaryType;
+using PT = Nrbf::PrimitiveType;
+
+std::shared_ptr<DataGameState> Decode(const std::string& bytes, std::string& error) {
+    return Template::Data::DecodeGameState(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error);
+}
+
+std::shared_ptr<BuildingState> Building(std::string id, int level, int wood) {
+    auto building = std::make_shared<BuildingState>();
+    building->BuildingId = std::move(id);
+    building->BuildingLevel = level;
+    building->LoadedResources = std::make_shared<Ombrask::Controllers::BuildingRequirements>();
+    building->LoadedResources->ResWood = wood;
+    return building;
+}
+
+DataGameState SampleState() {
+    DataGameState state;
+    state.BuildingStates = {Building("Campfire", 2, 1), Building("House1", 1, 0), Building("Armory", 0, 3)};
+    state.BuildingStates[1]->LoadedResources->BuildAfter =
+        std::make_shared<Ombrask::Controllers::BuildingRequirements::BuildDependency>();
+    state.BuildingStates[1]->LoadedResources->BuildAfter->BuildingId = "Campfire";
+    state.BuildingStates[1]->LoadedResources->BuildAfter->Level = 1;
+    state.BuildingStates[2]->LoadedResources = state.BuildingStates[0]->LoadedResources;  // shared
+    state.ResWood = 12;
+    state.ResFood = -3;
+    state.ResSkins = 7;
+    state.Crowd = {0, 1, 4, 2};
+    state.FirstRaidShown = true;
+    state.LostUnits = 2;
+    state.NeutralUnitsState = {true, false, true};
+    state.AppClosedDateTime = {638'515'597'271'234'567, Engine::DateTimeKind::Local};
+    state.CurrentMission = 5;
+    return state;
+}
+
+TEST(SaveFormat, ARoundTripKeepsEveryFieldAndSharedRecordsStayShared) {
+    const DataGameState original = SampleState();
+    std::string error;
+    auto read = Decode(Template::Data::EncodeGameState(original), error);
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(read->BuildingStates.size(), 3u);
+    EXPECT_EQ(read->BuildingStates[1]->BuildingId, "House1");
+    ASSERT_TRUE(read->BuildingStates[1]->LoadedResources->BuildAfter);
+    EXPECT_EQ(read->BuildingStates[1]->LoadedResources->BuildAfter->BuildingId, "Campfire");
+    EXPECT_FALSE(read->BuildingStates[0]->LoadedResources->BuildAfter);
+    EXPECT_EQ(read->BuildingStates[2]->LoadedResources, read->BuildingStates[0]->LoadedResources);
+    EXPECT_EQ(read->ResFood, -3);
+    EXPECT_EQ(read->Crowd, original.Crowd);
+    EXPECT_EQ(read->NeutralUnitsState, original.NeutralUnitsState);
+    EXPECT_EQ(read->AppClosedDateTime, original.AppClosedDateTime);
+    EXPECT_EQ(read->CurrentMission, 5);
+    EXPECT_TRUE(read->FirstRaidShown);
+    EXPECT_FALSE(read->NeedToShowRevive);
+}
+
+TEST(SaveFormat, BytesAfterTheEndOfTheMessageAreIgnored) {
+    // An older save that was longer left its tail behind the end record.
+    const std::string bytes = Template::Data::EncodeGameState(SampleState()) + std::string(300, '\x07');
+    std::string error;
+    EXPECT_TRUE(Decode(bytes, error)) << error;
+}
+
+TEST(SaveFormat, EveryTruncationIsAnErrorAndNeverACrash) {
+    const std::string bytes = Template::Data::EncodeGameState(SampleState());
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        std::string error;
+        EXPECT_FALSE(Decode(bytes.substr(0, length), error)) << "length " << length;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// Builds a message by hand, for forms and faults the game's own writer never makes.
+class Message {
+public:
+    Message() { out.Header(1); }
+    Nrbf::Writer out;
+    std::string Bytes() {
+        out.End();
+        return out.Bytes();
+    }
+    void Raw(std::initializer_list<int> bytes) {
+        for (int b : bytes) out.Bytes().push_back(static_cast<char>(b));
+    }
+    void Int32(std::int32_t value) { out.Int32(value); }
+    void Text(std::string_view text) {  // a length-prefixed string (short ones only)
+        out.Bytes().push_back(static_cast<char>(text.size()));
+        out.Bytes().append(text);
+    }
+};
+
+// The root written without member types: every value is a record of its own.
+void UntypedRoot(Message& m, const char* className = "Template.Data.DataGameState") {
+    m.out.Library(2, "Somebody Else's Library, Version=9.9.9.9");
+    m.Raw({3});  // ClassWithMembers
+    m.Int32(1);
+    m.Text(className);
+    const char* names[] = {"BuildingStates", "ResWood",   "ResFood",           "ResSkins",          "Crowd",
+                           "FirstRaidShown", "NeedToShowRevive", "LostUnits", "NeutralUnitsState", "AppClosedDateTime",
+                           "CurrentMission"};
+    m.Int32(11);
+    for (const char* name : names) m.Text(name);
+    m.Int32(2);  // library
+}
+
+void TypedPrimitive(Message& m, PT type) { m.Raw({8, static_cast<int>(type)}); }
+
+TEST(SaveFormat, TheReaderAcceptsUntypedRecordsForwardReferencesAndOtherArrayForms) {
+    Message m;
+    UntypedRoot(m);
+    m.out.Reference(10);  // BuildingStates, defined later
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(4);  // ResWood
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(5);
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(6);
+    m.out.Reference(20);  // Crowd
+    TypedPrimitive(m, PT::Boolean);
+    m.Raw({1});
+    TypedPrimitive(m, PT::Boolean);
+    m.Raw({0});
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(0);
+    m.out.Null();  // NeutralUnitsState
+    TypedPrimitive(m, PT::DateTime);
+    m.out.DateTime(1000, 1);
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(3);
+
+    // A list of buildings whose array is of objects, holding a building written inline
+    // and a run of nulls (the list's spare capacity) in the four-byte-count form.
+    m.Raw({2});  // SystemClassWithMembers
+    m.Int32(10);
+    m.Text("System.Collections.Generic.List`1[[Template.Data.BuildingState, X]]");
+    m.Int32(3);
+    m.Text("_items");
+    m.Text("_size");
+    m.Text("_version");
+    m.out.Reference(11);
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(1);
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(9);
+    m.Raw({16});  // ArraySingleObject
+    m.Int32(11);
+    m.Int32(4);
+    m.out.ClassWithMembersAndTypes(12, "Template.Data.BuildingState",
+                                   {{"BuildingId", BT::String},
+                                    {"BuildingLevel", BT::Primitive, PT::Int32},
+                                    {"LoadedResources", BT::Object}},
+                                   2);
+    m.out.Reference(30);  // the id string, defined later
+    m.Int32(2);
+    m.out.Null();
+    m.Raw({14});  // ObjectNullMultiple
+    m.Int32(3);
+    // The crowd's array as a general binary array of primitives.
+    m.out.ClassWithMembersAndTypes(20, "System.Collections.Generic.List`1[[System.Int32, mscorlib]]",
+                                   {{"_items", BT::PrimitiveArray, PT::Int32},
+                                    {"_size", BT::Primitive, PT::Int32},
+                                    {"_version", BT::Primitive, PT::Int32}},
+                                   0);
+    m.out.Reference(21);
+    m.Int32(2);
+    m.Int32(0);
+    m.Raw({7, 21, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 8});  // BinaryArray 21: single, rank 1, length 3, Int32
+    m.Int32(0);
+    m.Int32(7);
+    m.Int32(0);
+    m.out.String(30, "Hütte");
+    std::string error;
+    auto state = Decode(m.Bytes(), error);
+    ASSERT_TRUE(state) << error;
+    EXPECT_EQ(state->ResWood, 4);
+    EXPECT_EQ(state->Crowd, (std::vector<int>{0, 7}));
+    ASSERT_EQ(state->BuildingStates.size(), 1u);
+    EXPECT_EQ(state->BuildingStates[0]->BuildingId, "Hütte");
+    EXPECT_FALSE(state->BuildingStates[0]->LoadedResources);
+    EXPECT_TRUE(state->NeutralUnitsState.empty());
+    EXPECT_EQ(state->AppClosedDateTime, (Engine::DateTime{1000, Engine::DateTimeKind::Utc}));
+}
+
+struct Hostile {
+    const char* Name;
+    std::string (*Make)();
+    const char* Reason;
+};
+
+std::string NotAMessage() { return "this is a text file, not a save\n"; }
+std::string ForeignRoot() {
+    Message m;
+    m.out.String(1, "just a string");
+    return m.Bytes();
+}
+std::string OtherClass() {
+    Message m;
+    UntypedRoot(m, "Somebody.Else.Record");
+    for (int i = 0; i < 11; ++i) m.out.Null();
+    return m.Bytes();
+}
+std::string DanglingReference() {
+    Message m;
+    UntypedRoot(m);
+    m.out.Reference(99);
+    m.out.Nulls(10);
+    return m.Bytes();
+}
+std::string HugeArray() {
+    Message m;
+    m.out.ArraySinglePrimitive(1, 0x7FFFFFF0, PT::Int64);
+    return m.Bytes();
+}
+std::string HugeObjectArray() {
+    Message m;
+    m.Raw({16});
+    m.Int32(1);
+    m.Int32(0x7FFFFFF0);
+    m.out.Nulls(0x7FFFFFF0);  // five bytes standing for two billion nulls
+    return m.Bytes();
+}
+std::string HugeMemberCount() {
+    Message m;
+    m.Raw({2});
+    m.Int32(1);
+    m.Text("X");
+    m.Int32(0x7FFFFFFF);
+    return m.Bytes();
+}
+std::string HugeString() {
+    Message m;
+    m.Raw({6});
+    m.Int32(1);
+    m.Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07});  // a length of 2^31 - 1
+    return m.Bytes();
+}
+std::string DeepNesting() {
+    Message m;
+    for (int depth = 0; depth < 200; ++depth) {
+        m.Raw({2});
+        m.Int32(depth + 1);
+        m.Text("Nest");
+        m.Int32(1);
+        m.Text("Inner");
+    }
+    return m.Bytes();
+}
+std::string DuplicateId() {
+    Message m;
+    m.out.String(1, "a");
+    m.out.String(1, "b");
+    return m.Bytes();
+}
+std::string LongNullRun() {
+    Message m;
+    UntypedRoot(m);
+    m.out.Nulls(12);  // one more than there are members
+    return m.Bytes();
+}
+std::string WrongMemberType() {
+    Message m;
+    UntypedRoot(m);
+    m.out.Null();
+    TypedPrimitive(m, PT::Int64);  // ResWood must be Int32
+    m.out.Int64(4);
+    m.out.Nulls(9);
+    return m.Bytes();
+}
+std::string ListLongerThanItsArray() {
+    Message m;
+    UntypedRoot(m);
+    m.out.Null();
+    for (int i = 0; i < 3; ++i) {
+        TypedPrimitive(m, PT::Int32);
+        m.Int32(0);
+    }
+    m.out.Reference(20);
+    m.out.Nulls(6);
+    m.out.ClassWithMembersAndTypes(20, "System.Collections.Generic.List`1[[System.Int32, mscorlib]]",
+                                   {{"_items", BT::PrimitiveArray, PT::Int32},
+                                    {"_size", BT::Primitive, PT::Int32},
+                                    {"_version", BT::Primitive, PT::Int32}},
+                                   0);
+    m.out.Reference(21);
+    m.Int32(1000);
+    m.Int32(0);
+    m.out.ArraySinglePrimitive(21, 1, PT::Int32);
+    m.Int32(5);
+    return m.Bytes();
+}
+std::string MissingEnd() {
+    std::string bytes = Template::Data::EncodeGameState(SampleState());
+    bytes.pop_back();
+    return bytes;
+}
+
+const Hostile kHostile[] = {
+    {"not a message", NotAMessage, "header"},
+    {"a string as the root", ForeignRoot, "not a Template.Data.DataGameState"},
+    {"another class as the root", OtherClass, "Somebody.Else.Record"},
+    {"a dangling reference", DanglingReference, "does not hold"},
+    {"a primitive array longer than the file", HugeArray, "longer than the message"},
+    {"two billion nulls", HugeObjectArray, "more values"},
+    {"a huge member count", HugeMemberCount, "member count"},
+    {"a huge string", HugeString, "ends early"},
+    {"records nested 200 deep", DeepNesting, "nested too deeply"},
+    {"an id used twice", DuplicateId, "used twice"},
+    {"a run of nulls past the members", LongNullRun, "run of nulls"},
+    {"a member of the wrong type", WrongMemberType, "ResWood"},
+    {"a list counting more than its array", ListLongerThanItsArray, "counts more items"},
+    {"no end record", MissingEnd, "ends early"},
+};
+
+TEST(SaveFormat, DamagedForeignAndHostileInputEndsInOneClearError) {
+    for (const Hostile& input : kHostile) {
+        SCOPED_TRACE(input.Name);
+        std::string error;
+        EXPECT_FALSE(Decode(input.Make(), error));
+        EXPECT_NE(error.find(input.Reason), std::string::npos) << error;
+    }
+}
+
+}  // namespace
