@@ -18,7 +18,7 @@ public:
         if (!ReadByte(first)) return false;
         if (first != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
             return Fail("the data does not start with a serialisation header");
-        RecordType type;
+        RecordType type = RecordType::MessageEnd;
         std::int32_t headerId, major, minor;
         if (!ReadInt32(_message.RootId) || !ReadInt32(headerId) || !ReadInt32(major) || !ReadInt32(minor))
             return false;
@@ -276,7 +276,7 @@ private:
     }
 
     bool ReadNestedValue(Value& value, int& nulls, int depth) {
-        RecordType type;
+        RecordType type = RecordType::MessageEnd;
         if (!ReadRecordType(type)) return false;
         return ReadValueRecord(type, value, nulls, depth + 1);
     }
