@@ -1,5 +1,7 @@
 // The ombrask executable: the game, its headless runner and its tools.
 //   ombrask --headless --scene NAME_OR_PATH --frames N [--seed S] [--data-dir DIR]
+//   ombrask save export [FILE]
+//   ombrask save import JSON_FILE [FILE]
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "app/SaveTool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -66,11 +69,22 @@ int main(int argc, char** argv) {
     auto* seed = app.add_option("--seed", options.Seed, "seed of the random generator");
     app.add_option("--data-dir", options.DataDir, "directory for saves and preferences");
     app.add_option("--assets", options.AssetsDir, "directory of the game's assets");
+
+    CLI::App* save = app.add_subcommand("save", "tools for save files")->require_subcommand(1);
+    std::string exportFile, importJson, importFile;
+    CLI::App* saveExport = save->add_subcommand("export", "print a save as JSON (default: the game's save)");
+    saveExport->add_option("FILE", exportFile, "the save file");
+    CLI::App* saveImport = save->add_subcommand("import", "write a save from its JSON form");
+    saveImport->add_option("JSON_FILE", importJson, "the JSON form")->required();
+    saveImport->add_option("FILE", importFile, "the save file to write (default: the game's save)");
     CLI11_PARSE(app, argc, argv);
+
+    if (!options.DataDir.empty()) Engine::DataDirectory::SetOverride(options.DataDir);
+    if (saveExport->parsed()) return Ombrask::App::ExportSave(exportFile);
+    if (saveImport->parsed()) return Ombrask::App::ImportSave(importJson, importFile);
 
     options.SeedGiven = seed->count() > 0;
     Engine::Random::InitState(options.SeedGiven ? options.Seed : std::random_device{}());
-    if (!options.DataDir.empty()) Engine::DataDirectory::SetOverride(options.DataDir);
     Engine::AssetDatabase::Instance().SetRoot(FindAssets(options.AssetsDir, argv[0]));
     Velkor::Common::RegisterGameTypes();
 
