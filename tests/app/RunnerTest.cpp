@@ -3,35 +3,23 @@
 // a non-zero exit.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/app/RunGame.h"
+
 namespace {
 
-struct Result {
-    int Exit = -1;
-    std::string Output;
-};
+using OmbraskTests::GameRun;
 
-Result RunGame(const std::string& arguments) {
+GameRun RunGame(const std::string& arguments) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "ombrask-runner-test";
-    const std::string command =
-        std::string(OMBRASK_BINARY) + " --data-dir " + data.string() + " " + arguments + " 2>&1";
-    Result result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.Output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return OmbraskTests::RunGame("--data-dir " + data.string() + " " + arguments);
 }
 
 TEST(HeadlessRunner, TheSampleSceneRunsItsBootstrapRegistryAndSignalBus) {
     // 70 frames of 1/60 s pass the 0.5 s and 1 s beats of the sample's heartbeat.
-    const Result result = RunGame("--headless --scene SampleScene --frames 70 --seed 3");
+    const GameRun result = RunGame("--headless --scene SampleScene --frames 70 --seed 3");
     EXPECT_EQ(result.Exit, 0) << result.Output;
     EXPECT_NE(result.Output.find("HeartbeatConfig initialized"), std::string::npos) << result.Output;
     EXPECT_NE(result.Output.find("'Listener A' heard a beat; total 4"), std::string::npos) << result.Output;
@@ -41,7 +29,7 @@ TEST(HeadlessRunner, TheSampleSceneRunsItsBootstrapRegistryAndSignalBus) {
 }
 
 TEST(HeadlessRunner, TheSceneCanBeNamedByItsPath) {
-    const Result result = RunGame("--headless --scene 0_Project/Scenes/SampleScene --frames 2");
+    const GameRun result = RunGame("--headless --scene 0_Project/Scenes/SampleScene --frames 2");
     EXPECT_EQ(result.Exit, 0) << result.Output;
 }
 
@@ -58,7 +46,7 @@ TEST(HeadlessRunner, BadInputEndsWithAClearMessageAndANonZeroExit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments);
-        const Result result = RunGame(c.Arguments);
+        const GameRun result = RunGame(c.Arguments);
         EXPECT_NE(result.Exit, 0) << result.Output;
         EXPECT_NE(result.Output.find(c.Message), std::string::npos) << result.Output;
     }

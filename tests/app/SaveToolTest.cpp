@@ -3,34 +3,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "tests/app/RunGame.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int Exit = -1;
-    std::string Output;
-};
-
-Result Run(const std::string& arguments) {
-    Result result;
-    FILE* pipe = popen((std::string(OMBRASK_BINARY) + " " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.Output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using OmbraskTests::RunGame;
 
 std::string Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -43,7 +27,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         // A real save: the sample scene's game controller writes it when the scene ends.
-        ASSERT_EQ(Run("--headless --frames 2 --data-dir " + dir.string()).Exit, 0);
+        ASSERT_EQ(RunGame("--headless --frames 2 --data-dir " + dir.string()).Exit, 0);
         ASSERT_TRUE(fs::exists(save));
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -52,7 +36,7 @@ protected:
 };
 
 TEST_F(SaveTool, ExportPrintsTheGamesSaveAndImportWritesTheSameBytes) {
-    const Result exported = Run("--data-dir " + dir.string() + " save export");
+    const OmbraskTests::GameRun exported = RunGame("--data-dir " + dir.string() + " save export", false);
     ASSERT_EQ(exported.Exit, 0);
     const nlohmann::json state = nlohmann::json::parse(exported.Output);
     EXPECT_EQ(state["Crowd"], nlohmann::json::array({0}));
@@ -61,7 +45,7 @@ TEST_F(SaveTool, ExportPrintsTheGamesSaveAndImportWritesTheSameBytes) {
 
     std::ofstream(dir / "state.json") << exported.Output;
     const fs::path copy = dir / "copy.bin";
-    ASSERT_EQ(Run("save import " + (dir / "state.json").string() + " " + copy.string()).Exit, 0);
+    ASSERT_EQ(RunGame("save import " + (dir / "state.json").string() + " " + copy.string()).Exit, 0);
     EXPECT_EQ(Slurp(copy), Slurp(save));
 }
 
@@ -79,7 +63,7 @@ TEST_F(SaveTool, DamagedOrForeignInputFailsAndLeavesTheSaveAsItWas) {
     };
     for (const std::string& arguments : cases) {
         SCOPED_TRACE(arguments);
-        EXPECT_NE(Run(arguments).Exit, 0);
+        EXPECT_NE(RunGame(arguments, false).Exit, 0);
     }
     EXPECT_EQ(Slurp(save), before);
 }
