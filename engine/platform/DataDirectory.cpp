@@ -33,10 +33,12 @@ void DataDirectory::SetOverride(std::filesystem::path directory) { Override() = 
 
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-    std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
+    // One fixed temporary name per file: a crash mid-write leaves at most one stray
+    // file behind, and the next save reuses it.
+    const std::string temporary = (directory / ("." + path.filename().string() + ".tmp")).string();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = "cannot create a temporary file in " + directory.string() + ": " + std::strerror(errno);
+        error = "cannot create " + temporary + ": " + std::strerror(errno);
         return false;
     }
     auto fail = [&](const char* what) {

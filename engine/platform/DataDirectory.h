@@ -19,8 +19,8 @@ public:
 };
 
 /// Writes `bytes` to `path` so that a crash at any moment leaves either the old
-/// file or the new one: a temporary file in the same directory is written, flushed
-/// to disk and renamed over `path`. False, with the reason in `error`, on failure.
+/// file or the new one: ".<name>.tmp" in the same directory is written, flushed to
+/// disk and renamed over `path`. False, with the reason in `error`, on failure.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error);
 
 }  // namespace Engine
