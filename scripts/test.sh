@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release and the sanitizer builds, runs every test in both.
+# Installs what is missing, builds the release and the sanitizer builds, runs every
+# test in both, then fuzzes the save reader for a bounded time.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 jobs="$(nproc)"
@@ -8,3 +9,4 @@ for preset in release asan; do
   echo "== tests ($preset)" >&2
   ctest --test-dir "$ROOT/build/$preset" --output-on-failure --parallel "$jobs"
 done
+"$ROOT/scripts/fuzz.sh" "${OMBRASK_FUZZ_SECONDS:-60}"
