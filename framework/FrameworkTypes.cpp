@@ -4,6 +4,7 @@
 #include "framework/Behaviour.h"
 #include "framework/ConfigBundle.h"
 #include "framework/Entity.h"
+#include "framework/GizmoSphere.h"
 #include "framework/SceneStarter.h"
 #include "framework/SignalReceiver.h"
 #include "framework/sample/Heartbeat.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<SceneStarter>();
     registry.RegisterComponent<Controllers::SignalReceiver>();
     registry.RegisterComponent<Behaviour::Entity>();
+    registry.RegisterComponent<Helpers::GizmoSphere>();
 
     registry.RegisterAsset<Template::Configs::ConfigMain>();
     registry.RegisterAsset<Template::Configs::GameSettings>();

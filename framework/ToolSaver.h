@@ -51,15 +51,19 @@ public:
     }
 
     /// Writes the record's binary form. Throws std::runtime_error when it cannot be
-    /// written (the old save is then untouched and the cache not updated).
+    /// written, std::invalid_argument for an empty record (the old save is then
+    /// untouched and the cache not updated).
     template <class T>
     void Save(const std::string& stem, const std::shared_ptr<T>& record) {
+        RequireRecord<T>(record, "Save");
         WriteFile(PathFor<T>(stem), SaveFormat<T>::Encode(*record));
         if (IsUseCash) cash[typeid(T)] = record;
     }
-    /// Deletes both files of T, then writes the record's JSON text. Throws as Save.
+    /// Deletes both files of T, then writes the record's JSON text. Throws as Save;
+    /// an empty record is refused before anything is deleted.
     template <class T>
     void SaveToJson(const std::string& stem, const std::shared_ptr<T>& record) {
+        RequireRecord<T>(record, "SaveToJson");
         Delete<T>(stem);
         Engine::Json json = Engine::Json::object();
         Engine::WriteFields(Engine::Reflect<T>(), record.get(), json);
@@ -77,7 +81,12 @@ public:
         std::string bytes;
         std::string error;
         if (!ReadFile(path, bytes, error)) return Failed<T>(error);
-        auto record = SaveFormat<T>::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error);
+        std::shared_ptr<T> record;
+        try {
+            record = SaveFormat<T>::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error);
+        } catch (const std::exception& failure) {  // a failed load is a logged line, never a failure of the caller
+            error = failure.what();
+        }
         if (!record) return Failed<T>("'" + path.string() + "' cannot be read: " + error);
         return record;
     }
@@ -109,6 +118,12 @@ public:
     }
 
 private:
+    template <class T>
+    static void RequireRecord(const std::shared_ptr<T>& record, const char* operation) {
+        if (!record)
+            throw std::invalid_argument("ToolSaver." + std::string(operation) + ": no " + Engine::FullTypeName<T>() +
+                                        " to save (the record is empty)");
+    }
     static void WriteFile(const std::filesystem::path& path, const std::string& bytes);
     static bool ReadFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
     template <class T>

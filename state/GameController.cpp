@@ -58,7 +58,8 @@ void GameController::OnDisable() {
 }
 
 int GameController::TimeFromLastSessionInSeconds() const {
-    if (!GameState || GameState->AppClosedDateTime.Ticks == 0) return 0;  // never saved
+    // Never saved (0), or a tick count no clock gives, whose difference would overflow.
+    if (!GameState || GameState->AppClosedDateTime.Ticks <= 0) return 0;
     const double seconds = static_cast<double>(Engine::LocalClock::Now().Ticks - GameState->AppClosedDateTime.Ticks) /
                            Engine::DateTime::TicksPerSecond;
     if (seconds < 60.0) return 0;

@@ -1,7 +1,6 @@
 #include "state/GameStateFormat.h"
 
-#include <deque>
-#include <functional>
+#include <span>
 #include <utility>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,208 +23,200 @@ constexpr const char* kInt32Name = "System.Int32, mscorlib, Version=4.0.0.0, Cul
 
 // ---------------------------------------------------------------------------
 // Writing: objects are written once each, in the order they are first met (the
-// root, then whatever it refers to); a record met again is written as a reference.
+// root, then whatever it refers to), as the .NET serialiser does; a record met
+// again is written as a reference, and a class's layout is written once.
+
+using BT = Nrbf::BinaryType;
+using PT = Nrbf::PrimitiveType;
+
+const std::string& BuildingListClass() {
+    static const std::string name = std::string(kListPrefix) + kBuildingClass + ", " + kSaveLibraryName + "]]";
+    return name;
+}
+const std::string& IntListClass() {
+    static const std::string name = std::string(kListPrefix) + kInt32Name + "]]";
+    return name;
+}
+constexpr const char* kBuildingArrayClass = "Template.Data.BuildingState[]";
 
 class StateWriter {
 public:
     std::string Write(const DataGameState& state) {
+        _out.Bytes().reserve(256 + state.BuildingStates.size() * 96 + state.Crowd.size() * 4);
         const std::int32_t root = NextId();
         _library = NextId();
         _out.Header(root);
         _out.Library(_library, kSaveLibraryName);
         WriteRoot(root, state);
-        while (!_pending.empty()) {
-            Pending next = _pending.front();
-            _pending.pop_front();
-            next.Write(*this, next.Id);
+        for (std::size_t next = 0; next < _pending.size(); ++next) {
+            const Pending item = _pending[next];  // a copy: writing may add to the queue
+            switch (item.What) {
+                case Kind::BuildingList: WriteBuildingList(item.Id, state.BuildingStates); break;
+                case Kind::IntList: WriteIntList(item.Id, state.Crowd); break;
+                case Kind::BuildingArray: WriteBuildingArray(item.Id, state.BuildingStates); break;
+                case Kind::IntArray:
+                    _out.ArraySinglePrimitive(item.Id, static_cast<std::int32_t>(state.Crowd.size()), PT::Int32);
+                    for (int value : state.Crowd) _out.Int32(value);
+                    break;
+                case Kind::BoolArray:
+                    _out.ArraySinglePrimitive(item.Id, static_cast<std::int32_t>(state.NeutralUnitsState.size()),
+                                              PT::Boolean);
+                    for (bool joined : state.NeutralUnitsState) _out.Boolean(joined);
+                    break;
+                case Kind::Building: WriteBuilding(item.Id, *static_cast<const BuildingState*>(item.Object)); break;
+                case Kind::Requirements:
+                    WriteRequirements(item.Id, *static_cast<const BuildingRequirements*>(item.Object));
+                    break;
+                case Kind::Dependency:
+                    WriteDependency(item.Id, *static_cast<const BuildingRequirements::BuildDependency*>(item.Object));
+                    break;
+            }
         }
         _out.End();
         return std::move(_out.Bytes());
     }
 
 private:
+    enum class Kind : std::uint8_t {
+        BuildingList, IntList, BuildingArray, IntArray, BoolArray, Building, Requirements, Dependency
+    };
+    enum Layout : std::uint8_t { kState, kBuilding, kRequirements, kDependency, kBuildingList, kIntList, kLayouts };
     struct Pending {
+        Kind What;
+        const void* Object;
         std::int32_t Id;
-        std::function<void(StateWriter&, std::int32_t)> Write;
     };
 
     std::int32_t NextId() { return _nextId++; }
-    std::int32_t Enqueue(std::function<void(StateWriter&, std::int32_t)> write) {
+    std::int32_t Enqueue(Kind kind, const void* object = nullptr) {
         const std::int32_t id = NextId();
-        _pending.push_back({id, std::move(write)});
+        _pending.push_back({kind, object, id});
         return id;
     }
-
-    // Writes the class record the first time a class is met, and a reference to
-    // that layout afterwards.
-    void ClassHead(std::int32_t id, const char* className, const std::vector<Nrbf::MemberType>& members) {
-        auto found = _layouts.find(className);
-        if (found != _layouts.end()) {
-            _out.ClassWithId(id, found->second);
+    // An object the game may share between holders is written once.
+    std::int32_t Shared(Kind kind, const void* object) {
+        auto [found, added] = _objects.try_emplace(object, 0);
+        if (added) found->second = Enqueue(kind, object);
+        return found->second;
+    }
+    // The class record the first time a class is met; a reference to that layout after.
+    void ClassHead(std::int32_t id, Layout layout, std::string_view className,
+                   std::span<const Nrbf::MemberType> members, std::int32_t libraryId) {
+        if (_layouts[layout]) {
+            _out.ClassWithId(id, _layouts[layout]);
             return;
         }
-        _layouts.emplace(className, id);
-        _out.ClassWithMembersAndTypes(id, className, members, _library);
+        _layouts[layout] = id;
+        _out.ClassWithMembersAndTypes(id, className, members, libraryId);
     }
-
     void StringMember(const std::string& text) {
-        auto found = _strings.find(text);
-        if (found != _strings.end()) {
+        auto [found, added] = _strings.try_emplace(text, 0);
+        if (!added) {
             _out.Reference(found->second);
             return;
         }
-        const std::int32_t id = NextId();
-        _strings.emplace(text, id);
-        _out.String(id, text);
+        found->second = NextId();
+        _out.String(found->second, text);
+    }
+    void ObjectMember(Kind kind, const void* object) {
+        if (object)
+            _out.Reference(Shared(kind, object));
+        else
+            _out.Null();
     }
 
     void WriteRoot(std::int32_t id, const DataGameState& state) {
-        const std::string buildingList = std::string(kListPrefix) + kBuildingClass + ", " + kSaveLibraryName + "]]";
-        const std::string intList = std::string(kListPrefix) + kInt32Name + "]]";
-        using BT = Nrbf::BinaryType;
-        using PT = Nrbf::PrimitiveType;
-        ClassHead(id, kStateClass,
-                  {{"BuildingStates", BT::SystemClass, PT::Null, buildingList},
-                   {"ResWood", BT::Primitive, PT::Int32},
-                   {"ResFood", BT::Primitive, PT::Int32},
-                   {"ResSkins", BT::Primitive, PT::Int32},
-                   {"Crowd", BT::SystemClass, PT::Null, intList},
-                   {"FirstRaidShown", BT::Primitive, PT::Boolean},
-                   {"NeedToShowRevive", BT::Primitive, PT::Boolean},
-                   {"LostUnits", BT::Primitive, PT::Int32},
-                   {"NeutralUnitsState", BT::PrimitiveArray, PT::Boolean},
-                   {"AppClosedDateTime", BT::Primitive, PT::DateTime},
-                   {"CurrentMission", BT::Primitive, PT::Int32}});
-        _out.Reference(Enqueue([&state, buildingList](StateWriter& w, std::int32_t listId) {
-            w.WriteBuildingList(listId, buildingList, state.BuildingStates);
-        }));
+        const Nrbf::MemberType members[] = {{"BuildingStates", BT::SystemClass, PT::Null, BuildingListClass()},
+                                            {"ResWood", BT::Primitive, PT::Int32},
+                                            {"ResFood", BT::Primitive, PT::Int32},
+                                            {"ResSkins", BT::Primitive, PT::Int32},
+                                            {"Crowd", BT::SystemClass, PT::Null, IntListClass()},
+                                            {"FirstRaidShown", BT::Primitive, PT::Boolean},
+                                            {"NeedToShowRevive", BT::Primitive, PT::Boolean},
+                                            {"LostUnits", BT::Primitive, PT::Int32},
+                                            {"NeutralUnitsState", BT::PrimitiveArray, PT::Boolean},
+                                            {"AppClosedDateTime", BT::Primitive, PT::DateTime},
+                                            {"CurrentMission", BT::Primitive, PT::Int32}};
+        ClassHead(id, kState, kStateClass, members, _library);
+        _out.Reference(Enqueue(Kind::BuildingList));
         _out.Int32(state.ResWood);
         _out.Int32(state.ResFood);
         _out.Int32(state.ResSkins);
-        _out.Reference(Enqueue([&state, intList](StateWriter& w, std::int32_t listId) {
-            w.WriteIntList(listId, intList, state.Crowd);
-        }));
+        _out.Reference(Enqueue(Kind::IntList));
         _out.Boolean(state.FirstRaidShown);
         _out.Boolean(state.NeedToShowRevive);
         _out.Int32(state.LostUnits);
-        _out.Reference(Enqueue([&state](StateWriter& w, std::int32_t arrayId) {
-            w._out.ArraySinglePrimitive(arrayId, static_cast<std::int32_t>(state.NeutralUnitsState.size()),
-                                        Nrbf::PrimitiveType::Boolean);
-            for (bool joined : state.NeutralUnitsState) w._out.Boolean(joined);
-        }));
+        _out.Reference(Enqueue(Kind::BoolArray));
         _out.DateTime(state.AppClosedDateTime.Ticks, static_cast<std::uint8_t>(state.AppClosedDateTime.Kind));
         _out.Int32(state.CurrentMission);
     }
 
     // A generic list: its backing array (here exactly as long as the list), the
     // count, and a change counter that readers ignore.
-    void ListHead(std::int32_t id, const std::string& listClass, const Nrbf::MemberType& items) {
-        using BT = Nrbf::BinaryType;
-        using PT = Nrbf::PrimitiveType;
-        auto found = _layouts.find(listClass);
-        if (found != _layouts.end()) {
-            _out.ClassWithId(id, found->second);
-        } else {
-            _layouts.emplace(listClass, id);
-            _out.ClassWithMembersAndTypes(
-                id, listClass, {items, {"_size", BT::Primitive, PT::Int32}, {"_version", BT::Primitive, PT::Int32}}, 0);
-        }
+    void ListHead(std::int32_t id, Layout layout, const std::string& listClass, const Nrbf::MemberType& items) {
+        const Nrbf::MemberType members[] = {items, {"_size", BT::Primitive, PT::Int32}, {"_version", BT::Primitive, PT::Int32}};
+        ClassHead(id, layout, listClass, members, 0);
     }
-
-    void WriteIntList(std::int32_t id, const std::string& listClass, const std::vector<int>& values) {
-        ListHead(id, listClass, {"_items", Nrbf::BinaryType::PrimitiveArray, Nrbf::PrimitiveType::Int32});
-        _out.Reference(Enqueue([&values](StateWriter& w, std::int32_t arrayId) {
-            w._out.ArraySinglePrimitive(arrayId, static_cast<std::int32_t>(values.size()), Nrbf::PrimitiveType::Int32);
-            for (int value : values) w._out.Int32(value);
-        }));
+    void WriteIntList(std::int32_t id, const std::vector<int>& values) {
+        ListHead(id, kIntList, IntListClass(), {"_items", BT::PrimitiveArray, PT::Int32});
+        _out.Reference(Enqueue(Kind::IntArray));
         _out.Int32(static_cast<std::int32_t>(values.size()));
         _out.Int32(0);
     }
-
-    void WriteBuildingList(std::int32_t id, const std::string& listClass,
-                           const std::vector<std::shared_ptr<BuildingState>>& buildings) {
-        const std::string arrayClass = std::string(kBuildingClass) + "[]";
-        ListHead(id, listClass, {"_items", Nrbf::BinaryType::Class, Nrbf::PrimitiveType::Null, arrayClass, _library});
-        _out.Reference(Enqueue([&buildings](StateWriter& w, std::int32_t arrayId) {
-            w._out.ArrayOfClass(arrayId, static_cast<std::int32_t>(buildings.size()), kBuildingClass, w._library);
-            std::int32_t nulls = 0;
-            for (const auto& building : buildings) {
-                if (!building) {
-                    ++nulls;
-                    continue;
-                }
-                if (nulls) w._out.Nulls(std::exchange(nulls, 0));
-                w._out.Reference(w.Shared(building.get(), [building](StateWriter& inner, std::int32_t buildingId) {
-                    inner.WriteBuilding(buildingId, *building);
-                }));
-            }
-            if (nulls) w._out.Nulls(nulls);
-        }));
+    void WriteBuildingList(std::int32_t id, const std::vector<std::shared_ptr<BuildingState>>& buildings) {
+        ListHead(id, kBuildingList, BuildingListClass(), {"_items", BT::Class, PT::Null, kBuildingArrayClass, _library});
+        _out.Reference(Enqueue(Kind::BuildingArray));
         _out.Int32(static_cast<std::int32_t>(buildings.size()));
         _out.Int32(0);
     }
-
-    // An object the game may share between holders is written once.
-    std::int32_t Shared(const void* object, std::function<void(StateWriter&, std::int32_t)> write) {
-        auto found = _objects.find(object);
-        if (found != _objects.end()) return found->second;
-        const std::int32_t id = Enqueue(std::move(write));
-        _objects.emplace(object, id);
-        return id;
+    void WriteBuildingArray(std::int32_t id, const std::vector<std::shared_ptr<BuildingState>>& buildings) {
+        _out.ArrayOfClass(id, static_cast<std::int32_t>(buildings.size()), kBuildingClass, _library);
+        std::int32_t nulls = 0;
+        for (const auto& building : buildings) {
+            if (!building) {
+                ++nulls;
+                continue;
+            }
+            if (nulls) _out.Nulls(std::exchange(nulls, 0));
+            _out.Reference(Shared(Kind::Building, building.get()));
+        }
+        if (nulls) _out.Nulls(nulls);
     }
-
     void WriteBuilding(std::int32_t id, const BuildingState& building) {
-        using BT = Nrbf::BinaryType;
-        using PT = Nrbf::PrimitiveType;
-        ClassHead(id, kBuildingClass,
-                  {{"BuildingId", BT::String},
-                   {"BuildingLevel", BT::Primitive, PT::Int32},
-                   {"LoadedResources", BT::Class, PT::Null, kRequirementsClass, _library}});
+        const Nrbf::MemberType members[] = {{"BuildingId", BT::String},
+                                            {"BuildingLevel", BT::Primitive, PT::Int32},
+                                            {"LoadedResources", BT::Class, PT::Null, kRequirementsClass, _library}};
+        ClassHead(id, kBuilding, kBuildingClass, members, _library);
         StringMember(building.BuildingId);
         _out.Int32(building.BuildingLevel);
-        if (!building.LoadedResources) {
-            _out.Null();
-            return;
-        }
-        const auto requirements = building.LoadedResources;
-        _out.Reference(Shared(requirements.get(), [requirements](StateWriter& w, std::int32_t requirementsId) {
-            w.WriteRequirements(requirementsId, *requirements);
-        }));
+        ObjectMember(Kind::Requirements, building.LoadedResources.get());
     }
-
     void WriteRequirements(std::int32_t id, const BuildingRequirements& requirements) {
-        using BT = Nrbf::BinaryType;
-        using PT = Nrbf::PrimitiveType;
-        ClassHead(id, kRequirementsClass,
-                  {{"ResWood", BT::Primitive, PT::Int32},
-                   {"ResFood", BT::Primitive, PT::Int32},
-                   {"ResSkins", BT::Primitive, PT::Int32},
-                   {"ResPeople", BT::Primitive, PT::Int32},
-                   {"BuildAfter", BT::Class, PT::Null, kDependencyClass, _library}});
+        const Nrbf::MemberType members[] = {{"ResWood", BT::Primitive, PT::Int32},
+                                            {"ResFood", BT::Primitive, PT::Int32},
+                                            {"ResSkins", BT::Primitive, PT::Int32},
+                                            {"ResPeople", BT::Primitive, PT::Int32},
+                                            {"BuildAfter", BT::Class, PT::Null, kDependencyClass, _library}};
+        ClassHead(id, kRequirements, kRequirementsClass, members, _library);
         _out.Int32(requirements.ResWood);
         _out.Int32(requirements.ResFood);
         _out.Int32(requirements.ResSkins);
         _out.Int32(requirements.ResPeople);
-        if (!requirements.BuildAfter) {
-            _out.Null();
-            return;
-        }
-        const auto dependency = requirements.BuildAfter;
-        _out.Reference(Shared(dependency.get(), [dependency](StateWriter& w, std::int32_t dependencyId) {
-            using BT2 = Nrbf::BinaryType;
-            w.ClassHead(dependencyId, kDependencyClass,
-                        {{"BuildingId", BT2::String}, {"Level", BT2::Primitive, Nrbf::PrimitiveType::Int32}});
-            w.StringMember(dependency->BuildingId);
-            w._out.Int32(dependency->Level);
-        }));
+        ObjectMember(Kind::Dependency, requirements.BuildAfter.get());
+    }
+    void WriteDependency(std::int32_t id, const BuildingRequirements::BuildDependency& dependency) {
+        const Nrbf::MemberType members[] = {{"BuildingId", BT::String}, {"Level", BT::Primitive, PT::Int32}};
+        ClassHead(id, kDependency, kDependencyClass, members, _library);
+        StringMember(dependency.BuildingId);
+        _out.Int32(dependency.Level);
     }
 
     Nrbf::Writer _out;
     std::int32_t _nextId = 1;
     std::int32_t _library = 0;
-    std::deque<Pending> _pending;
-    std::unordered_map<std::string, std::int32_t> _layouts;
-    std::unordered_map<std::string, std::int32_t> _strings;
+    std::vector<Pending> _pending;
+    std::int32_t _layouts[kLayouts] = {};
+    std::unordered_map<std::string_view, std::int32_t> _strings;  // views of the state's own texts
     std::unordered_map<const void*, std::int32_t> _objects;
 };
 
@@ -262,33 +253,30 @@ private:
     }
     static std::string Describe(const Nrbf::Object& object) {
         switch (object.What) {
-            case Nrbf::Object::Kind::Class: return object.Class->Name;
+            case Nrbf::Object::Kind::Class: return std::string(object.Class->Name);
             case Nrbf::Object::Kind::Array: return "array";
             case Nrbf::Object::Kind::String: return "string";
         }
         return "value";
     }
     const Nrbf::Object* Find(std::int32_t id) {
-        auto found = _message.Objects.find(id);
-        if (found == _message.Objects.end()) {
-            Fail("a reference to object " + std::to_string(id) + ", which the save does not hold");
-            return nullptr;
-        }
-        return &found->second;
+        const Nrbf::Object* found = _message.Find(id);
+        if (!found) Fail("a reference to object " + std::to_string(id) + ", which the save does not hold");
+        return found;
     }
     // The member `name` of `object`; null with an error when it is missing.
     const Nrbf::Value* Member(const Nrbf::Object& object, const char* name) {
         const auto& members = object.Class->Members;
         for (std::size_t i = 0; i < members.size(); ++i)
-            if (members[i].Name == name) return &object.Values[i];
-        Fail(object.Class->Name + " has no member '" + name + "'");
+            if (members[i].Name == name) return &_message.ValuesOf(object)[i];
+        Fail(std::string(object.Class->Name) + " has no member '" + name + "'");
         return nullptr;
     }
     bool Primitive(const Nrbf::Object& object, const char* name, Nrbf::PrimitiveType type, const Nrbf::Value*& out) {
         out = Member(object, name);
         if (!out) return false;
         if (out->What != Nrbf::Value::Kind::Primitive || out->Type != type)
-            return Fail(object.Class->Name + "." + name + " is not of the expected type");
+            return Fail(std::string(object.Class->Name) + "." + name + " is not of the expected type");
         return true;
     }
     bool Int32(const Nrbf::Object& object, const char* name, int& out) {
@@ -308,7 +296,7 @@ private:
         if (!Primitive(object, name, Nrbf::PrimitiveType::DateTime, value)) return false;
         const auto raw = static_cast<std::uint64_t>(value->Integer);
         out.Ticks = static_cast<std::int64_t>(raw & 0x3FFFFFFFFFFFFFFFull);
-        if (out.Ticks > Engine::DateTime::MaxTicks) return Fail(object.Class->Name + "." + name + " is past the calendar");
+        if (out.Ticks > Engine::DateTime::MaxTicks) return Fail(std::string(object.Class->Name) + "." + name + " is past the calendar");
         const unsigned kind = static_cast<unsigned>(raw >> 62);
         // Kind 3 is how .NET marks a local time in the repeated hour of a clock change.
         out.Kind = kind == 0 ? Engine::DateTimeKind::Unspecified
@@ -332,46 +320,46 @@ private:
             return true;
         }
         if (object->What != Nrbf::Object::Kind::String) return Fail(where + " is not a string");
-        out = object->Text;
+        out.assign(object->Text);
         return true;
     }
     // A generic list of `element`: its `_items` array and `_size` count; a null list is empty.
     bool ListItems(const Nrbf::Object& owner, const char* name, const char* element,
-                   const std::vector<Nrbf::Value>*& items, std::size_t& count) {
-        items = nullptr;
+                   std::span<const Nrbf::Value>& items, std::size_t& count) {
+        items = {};
         count = 0;
         const Nrbf::Value* member = Member(owner, name);
         const Nrbf::Object* list;
-        if (!member || !Referenced(*member, owner.Class->Name + "." + name, list)) return false;
+        if (!member || !Referenced(*member, std::string(owner.Class->Name) + "." + name, list)) return false;
         if (!list) return true;
         const std::string prefix = std::string(kListPrefix) + element + ",";
         if (list->What != Nrbf::Object::Kind::Class || !list->Class->Name.starts_with(prefix))
-            return Fail(owner.Class->Name + "." + name + " is a " + Describe(*list) + ", not a list of " + element);
+            return Fail(std::string(owner.Class->Name) + "." + name + " is a " + Describe(*list) + ", not a list of " + element);
         int size = 0;
         const Nrbf::Value* itemsValue = Member(*list, "_items");
         const Nrbf::Object* array;
         if (!itemsValue || !Int32(*list, "_size", size) || !Referenced(*itemsValue, "a list's _items", array))
             return false;
-        if (size < 0) return Fail(owner.Class->Name + "." + name + " has a negative size");
+        if (size < 0) return Fail(std::string(owner.Class->Name) + "." + name + " has a negative size");
         if (size == 0) return true;
-        if (!array || array->What != Nrbf::Object::Kind::Array || array->Lengths.size() != 1)
-            return Fail(owner.Class->Name + "." + name + "._items is not an array");
-        if (static_cast<std::size_t>(size) > array->Values.size())
-            return Fail(owner.Class->Name + "." + name + " counts more items than its array holds");
-        items = &array->Values;
+        if (!array || array->What != Nrbf::Object::Kind::Array || array->Rank != 1)
+            return Fail(std::string(owner.Class->Name) + "." + name + "._items is not an array");
+        if (static_cast<std::size_t>(size) > array->Count)
+            return Fail(std::string(owner.Class->Name) + "." + name + " counts more items than its array holds");
+        items = _message.ValuesOf(*array);
         count = static_cast<std::size_t>(size);
         return true;
     }
     bool IntList(const Nrbf::Object& owner, const char* name, std::vector<int>& out) {
-        const std::vector<Nrbf::Value>* items;
+        std::span<const Nrbf::Value> items;
         std::size_t count;
         if (!ListItems(owner, name, "System.Int32", items, count)) return false;
         out.clear();
         out.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const Nrbf::Value& item = (*items)[i];
+            const Nrbf::Value& item = items[i];
             if (item.What != Nrbf::Value::Kind::Primitive || item.Type != Nrbf::PrimitiveType::Int32)
-                return Fail(owner.Class->Name + "." + name + " holds something other than Int32");
+                return Fail(std::string(owner.Class->Name) + "." + name + " holds something other than Int32");
             out.push_back(static_cast<int>(item.Integer));
         }
         return true;
@@ -382,10 +370,10 @@ private:
         if (!member || !Referenced(*member, "NeutralUnitsState", array)) return false;
         out.clear();
         if (!array) return true;
-        if (array->What != Nrbf::Object::Kind::Array || array->Lengths.size() != 1)
+        if (array->What != Nrbf::Object::Kind::Array || array->Rank != 1)
             return Fail("NeutralUnitsState is not a one-dimensional array");
-        out.reserve(array->Values.size());
-        for (const Nrbf::Value& item : array->Values) {
+        out.reserve(array->Count);
+        for (const Nrbf::Value& item : _message.ValuesOf(*array)) {
             if (item.What != Nrbf::Value::Kind::Primitive || item.Type != Nrbf::PrimitiveType::Boolean)
                 return Fail("NeutralUnitsState holds something other than Boolean");
             out.push_back(item.Integer != 0);
@@ -393,14 +381,14 @@ private:
         return true;
     }
     bool BuildingList(const Nrbf::Object& root, DataGameState& state) {
-        const std::vector<Nrbf::Value>* items;
+        std::span<const Nrbf::Value> items;
         std::size_t count;
         if (!ListItems(root, "BuildingStates", kBuildingClass, items, count)) return false;
         state.BuildingStates.clear();
         state.BuildingStates.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             std::shared_ptr<BuildingState> building;
-            if (!Building((*items)[i], building)) return false;
+            if (!Building(items[i], building)) return false;
             state.BuildingStates.push_back(std::move(building));
         }
         return true;

@@ -78,15 +78,15 @@ void Runtime::Frame(double realSeconds) {
         clock.FixedTime += clock.FixedDeltaTime;
         clock.InFixedStep = true;
         RunList(kFixed);
-        for (RuntimeSystem* system : _systems) Guarded([&] { system->FixedStep(); });
+        for (std::size_t i = 0; i < _systems.size(); ++i) Guarded([&] { _systems[i]->FixedStep(); });
         clock.InFixedStep = false;
     }
     FlushPending();
-    for (RuntimeSystem* system : _systems) Guarded([&] { system->PreUpdate(); });
+    for (std::size_t i = 0; i < _systems.size(); ++i) Guarded([&] { _systems[i]->PreUpdate(); });
     RunList(kUpdate);
     _routines.Tick();
     RunList(kLate);
-    for (RuntimeSystem* system : _systems) Guarded([&] { system->PostLateUpdate(); });
+    for (std::size_t i = 0; i < _systems.size(); ++i) Guarded([&] { _systems[i]->PostLateUpdate(); });
     ProcessDestroyQueue();
     if (_sceneRequested) {
         _sceneRequested = false;
@@ -251,8 +251,11 @@ void Runtime::HierarchyChanged(GameObject& object) {
                 // Children first: the reverse of activation.
                 for (std::size_t i = 0; i < node._transform._children.size(); ++i)
                     (*this)(*node._transform._children[i], false);
-                for (std::size_t i = 0; i < node._components.size(); ++i)
+                // Routines stop with their object, whether or not the component was enabled.
+                for (std::size_t i = 0; i < node._components.size(); ++i) {
                     Self.DisableComponent(*node._components[i], true);
+                    Self._routines.StopAll(*node._components[i], false);
+                }
             }
         }
     };
@@ -404,7 +407,8 @@ void Runtime::UnloadScene(Scene& scene) {
             return std::find(roots.begin(), roots.end(), root.get()) != roots.end();
         });
     }
-    for (RuntimeSystem* system : _systems) Guarded([&] { system->SceneUnloaded(scene); });
+    // By index: a system may remove itself (or add another) from its callback.
+    for (std::size_t i = 0; i < _systems.size(); ++i) Guarded([&] { _systems[i]->SceneUnloaded(scene); });
 }
 
 Scene& Runtime::CreateScene(std::string name) {

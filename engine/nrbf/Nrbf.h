@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,13 +70,13 @@ struct Value {
     enum class Kind : std::uint8_t { Null, Primitive, Reference };
     Kind What = Kind::Null;
     PrimitiveType Type = PrimitiveType::Null;  // of a primitive
-    std::int64_t Integer = 0;                  // Boolean, Byte, Char (code point), integers, DateTime, TimeSpan
-    std::uint64_t Unsigned = 0;                // UInt64
-    double Real = 0;                           // Single, Double
-    std::string Text;                          // Decimal
-    std::int32_t Reference = 0;                // object id
+    std::int32_t Reference = 0;                // object id; for a Decimal, its index in Message::Decimals
+    union {
+        std::int64_t Integer = 0;  // Boolean, Byte, Char (code point), integers, DateTime, TimeSpan
+        std::uint64_t Unsigned;    // UInt64
+        double Real;               // Single, Double
+    };
 
-    static Value Null() { return {}; }
     static Value ReferenceTo(std::int32_t id) {
         Value value;
         value.What = Kind::Reference;
@@ -83,17 +85,19 @@ struct Value {
     }
 };
 
+// Names and texts are views of the message's bytes: keep the bytes alive while
+// the Message is in use.
 struct MemberInfo {
-    std::string Name;
+    std::string_view Name;
     bool HasType = false;  // false for records written without member types
     BinaryType Type = BinaryType::Object;
     PrimitiveType Primitive = PrimitiveType::Null;  // of Primitive and PrimitiveArray members
-    std::string ClassName;                          // of SystemClass and Class members
+    std::string_view ClassName;                     // of SystemClass and Class members
     std::int32_t LibraryId = 0;                     // of Class members
 };
 
 struct ClassInfo {
-    std::string Name;
+    std::string_view Name;
     std::vector<MemberInfo> Members;
     std::int32_t LibraryId = 0;  // 0 for system classes
 };
@@ -101,16 +105,30 @@ struct ClassInfo {
 struct Object {
     enum class Kind : std::uint8_t { Class, Array, String };
     Kind What = Kind::Class;
-    std::shared_ptr<const ClassInfo> Class;  // class instances
-    std::vector<Value> Values;               // members in order, or array elements
-    std::vector<std::int32_t> Lengths;       // array dimensions
-    std::string Text;                        // strings
+    std::int32_t Rank = 0;              // arrays: number of dimensions
+    const ClassInfo* Class = nullptr;   // class instances
+    std::uint32_t First = 0;            // members or elements: a slice of the message's values
+    std::uint32_t Count = 0;
+    std::string_view Text;              // strings
 };
 
-struct Message {
+class Message {
+public:
     std::int32_t RootId = 0;
-    std::unordered_map<std::int32_t, Object> Objects;
-    std::unordered_map<std::int32_t, std::string> Libraries;
+    std::vector<std::string> Decimals;
+    std::unordered_map<std::int32_t, std::string_view> Libraries;
+
+    /// The object with `id`, or null.
+    const Object* Find(std::int32_t id) const;
+    /// The member values of a class instance, or the elements of an array.
+    std::span<const Value> ValuesOf(const Object& object) const { return {_values.data() + object.First, object.Count}; }
+    std::size_t ObjectCount() const { return _objects.size(); }
+
+private:
+    friend class Parser;
+    std::vector<Value> _values;
+    std::vector<std::pair<std::int32_t, Object>> _objects;  // sorted by id once read
+    std::vector<std::unique_ptr<ClassInfo>> _classes;
 };
 
 /// Limits that keep a hostile message from costing unbounded memory or time.
@@ -119,8 +137,8 @@ struct ReadLimits {
     int MaxDepth = 64;                 // records nested inside member values
 };
 
-/// Reads one message from `bytes`; whatever follows the end-of-message record is
-/// ignored. False, with the reason in `error`, for anything that is not a complete,
+/// Reads one message from `bytes` (which the message then refers into); whatever
+/// follows the end-of-message record is ignored. False, with the reason in `error`, for anything that is not a complete,
 /// well-formed message within the limits.
 bool Read(const std::uint8_t* bytes, std::size_t size, Message& message, std::string& error, ReadLimits limits = {});
 

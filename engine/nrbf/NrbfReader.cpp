@@ -1,10 +1,17 @@
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/nrbf/Nrbf.h"
 
 namespace Engine::Nrbf {
-namespace {
+
+const Object* Message::Find(std::int32_t id) const {
+    auto found = std::lower_bound(_objects.begin(), _objects.end(), id,
+                                  [](const auto& entry, std::int32_t key) { return entry.first < key; });
+    return found != _objects.end() && found->first == id ? &found->second : nullptr;
+}
 
 // Reads a message record by record. Every length and count is checked against
 // what remains of the input (and the value budget) before anything is allocated.
@@ -35,8 +42,14 @@ public:
             int nulls = 0;
             if (!ReadValueRecord(type, ignored, nulls, 0)) return false;
         }
-        if (!_message.Objects.contains(_message.RootId)) return Fail("the root object " + std::to_string(_message.RootId) +
-                                                                     " is not in the message");
+        // Ids are checked once everything is read: references may point forward.
+        auto& objects = _message._objects;
+        std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 1; i < objects.size(); ++i)
+            if (objects[i].first == objects[i - 1].first)
+                return Fail("the object id " + std::to_string(objects[i].first) + " is used twice");
+        if (!_message.Find(_message.RootId))
+            return Fail("the root object " + std::to_string(_message.RootId) + " is not in the message");
         return true;
     }
 
@@ -81,7 +94,7 @@ private:
     }
 
     // A length-prefixed UTF-8 string: 7 bits of length per byte, at most 5 bytes.
-    bool ReadString(std::string& text) {
+    bool ReadString(std::string_view& text) {
         std::uint32_t length = 0;
         for (int shift = 0;; shift += 7) {
             std::uint8_t byte;
@@ -92,7 +105,7 @@ private:
             if (shift == 28) return Fail("a string length is out of range");
         }
         if (!Need(length)) return false;
-        text.assign(reinterpret_cast<const char*>(_bytes + _at), length);
+        text = std::string_view(reinterpret_cast<const char*>(_bytes + _at), length);
         _at += length;
         return true;
     }
@@ -145,7 +158,13 @@ private:
                 return true;
             }
             case PrimitiveType::Char: return ReadChar(value);
-            case PrimitiveType::Decimal: return ReadString(value.Text);
+            case PrimitiveType::Decimal: {
+                std::string_view text;
+                if (!ReadString(text)) return false;
+                value.Reference = static_cast<std::int32_t>(_message.Decimals.size());
+                _message.Decimals.emplace_back(text);
+                return true;
+            }
             case PrimitiveType::Double: return ReadRaw(value.Real);
             case PrimitiveType::Single: {
                 float f;
@@ -204,10 +223,17 @@ private:
         return true;
     }
 
-    bool AddObject(std::int32_t id, Object object) {
+    bool AddObject(std::int32_t id, const Object& object) {
         if (id == 0) return Fail("an object id is 0");
-        if (!_message.Objects.emplace(id, std::move(object)).second)
-            return Fail("the object id " + std::to_string(id) + " is used twice");
+        _message._objects.emplace_back(id, object);
+        return true;
+    }
+    // Reserves a slice of `count` values for an object's members or elements.
+    bool Slice(std::size_t count, Object& object) {
+        if (!Spend(count)) return false;
+        object.First = static_cast<std::uint32_t>(_message._values.size());
+        object.Count = static_cast<std::uint32_t>(count);
+        _message._values.resize(_message._values.size() + count);
         return true;
     }
 
@@ -251,28 +277,29 @@ private:
     }
 
     // The member values of a class instance, raw for typed primitives, records otherwise.
-    bool ReadMembers(const std::shared_ptr<const ClassInfo>& info, std::int32_t id, int depth) {
-        if (!Spend(info->Members.size())) return false;
+    bool ReadMembers(const ClassInfo* info, std::int32_t id, int depth) {
         Object object;
         object.What = Object::Kind::Class;
         object.Class = info;
-        object.Values.resize(info->Members.size());
+        if (!Slice(info->Members.size(), object)) return false;
         int nulls = 0;
         for (std::size_t i = 0; i < info->Members.size(); ++i) {
             const MemberInfo& member = info->Members[i];
-            Value& value = object.Values[i];
             if (nulls > 0) {
                 --nulls;
                 continue;
             }
+            // Values are read into a local: reading nested records grows the value list.
+            Value value;
             if (member.HasType && member.Type == BinaryType::Primitive) {
                 if (!ReadPrimitive(member.Primitive, value)) return false;
             } else if (!ReadNestedValue(value, nulls, depth)) {
                 return false;
             }
+            _message._values[object.First + i] = value;
         }
         if (nulls > 0) return Fail("a run of nulls is longer than the members it stands for");
-        return AddObject(id, std::move(object));
+        return AddObject(id, object);
     }
 
     bool ReadNestedValue(Value& value, int& nulls, int depth) {
@@ -283,19 +310,20 @@ private:
 
     bool ReadElements(Object& array, std::size_t count, bool primitive, PrimitiveType type, int depth) {
         if (primitive && count > Remaining() / MinimumSize(type)) return Fail("an array is longer than the message");
-        if (!Spend(count)) return false;
-        array.Values.resize(count);
+        if (!Slice(count, array)) return false;
         int nulls = 0;
         for (std::size_t i = 0; i < count; ++i) {
             if (nulls > 0) {
                 --nulls;
                 continue;
             }
+            Value value;
             if (primitive) {
-                if (!ReadPrimitive(type, array.Values[i])) return false;
-            } else if (!ReadNestedValue(array.Values[i], nulls, depth)) {
+                if (!ReadPrimitive(type, value)) return false;
+            } else if (!ReadNestedValue(value, nulls, depth)) {
                 return false;
             }
+            _message._values[array.First + i] = value;
         }
         if (nulls > 0) return Fail("a run of nulls is longer than the array");
         return true;
@@ -309,11 +337,11 @@ private:
         if (rank < 1 || rank > 32) return Fail("an array rank is out of range");
         Object array;
         array.What = Object::Kind::Array;
+        array.Rank = rank;
         std::uint64_t total = 1;
         for (std::int32_t i = 0; i < rank; ++i) {
             std::int32_t length;
             if (!ReadCount(length, "array length")) return false;
-            array.Lengths.push_back(length);
             total *= static_cast<std::uint64_t>(length);
             if (total > std::numeric_limits<std::int32_t>::max()) return Fail("an array is too large");
         }
@@ -327,7 +355,7 @@ private:
         if (!ReadByte(elementType)) return false;
         if (elementType > 7) return Fail("unknown element type " + std::to_string(elementType));
         PrimitiveType primitive = PrimitiveType::Null;
-        std::string ignoredName;
+        std::string_view ignoredName;
         std::int32_t ignoredLibrary;
         switch (static_cast<BinaryType>(elementType)) {
             case BinaryType::Primitive:
@@ -345,7 +373,7 @@ private:
         const bool raw = static_cast<BinaryType>(elementType) == BinaryType::Primitive;
         if (!ReadElements(array, static_cast<std::size_t>(total), raw, primitive, depth)) return false;
         value = Value::ReferenceTo(id);
-        return AddObject(id, std::move(array));
+        return AddObject(id, array);
     }
 
     bool ReadSingleArray(RecordType type, Value& value, int depth) {
@@ -353,7 +381,7 @@ private:
         if (!ReadInt32(id) || !ReadCount(length, "array length")) return false;
         Object array;
         array.What = Object::Kind::Array;
-        array.Lengths = {length};
+        array.Rank = 1;
         PrimitiveType primitive = PrimitiveType::Null;
         const bool raw = type == RecordType::ArraySinglePrimitive;
         if (raw) {
@@ -363,20 +391,20 @@ private:
         }
         if (!ReadElements(array, static_cast<std::size_t>(length), raw, primitive, depth)) return false;
         value = Value::ReferenceTo(id);
-        return AddObject(id, std::move(array));
+        return AddObject(id, array);
     }
 
     // One record that stands for a value: an object defined here, a reference, a
     // null, a run of nulls, or a typed primitive. Libraries may come first.
     bool ReadValueRecord(RecordType type, Value& value, int& nulls, int depth) {
         if (depth > _maxDepth) return Fail("records are nested too deeply");
-        value = Value::Null();
+        value = Value{};
         switch (type) {
             case RecordType::BinaryLibrary: {
                 std::int32_t id;
-                std::string name;
+                std::string_view name;
                 if (!ReadInt32(id) || !ReadString(name)) return false;
-                if (!_message.Libraries.emplace(id, std::move(name)).second)
+                if (!_message.Libraries.emplace(id, name).second)
                     return Fail("the library id " + std::to_string(id) + " is used twice");
                 if (depth == 0) return true;  // at the top level a library stands alone
                 return ReadNestedValue(value, nulls, depth - 1);
@@ -384,19 +412,20 @@ private:
             case RecordType::ClassWithId: {
                 std::int32_t id, metadataId;
                 if (!ReadInt32(id) || !ReadInt32(metadataId)) return false;
-                auto found = _message.Objects.find(metadataId);
-                if (found == _message.Objects.end() || found->second.What != Object::Kind::Class)
+                auto found = _layouts.find(metadataId);
+                if (found == _layouts.end())
                     return Fail("a class record reuses the layout of " + std::to_string(metadataId) +
-                                ", which is not an earlier class instance");
-                std::shared_ptr<const ClassInfo> info = found->second.Class;
+                                ", which is not an earlier class record");
                 value = Value::ReferenceTo(id);
-                return ReadMembers(info, id, depth);
+                return ReadMembers(found->second, id, depth);
             }
             case RecordType::SystemClassWithMembers:
             case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembersAndTypes:
             case RecordType::ClassWithMembersAndTypes: {
-                auto info = std::make_shared<ClassInfo>();
+                auto owned = std::make_unique<ClassInfo>();
+                ClassInfo* info = owned.get();
+                _message._classes.push_back(std::move(owned));
                 std::int32_t id;
                 if (!ReadClassInfo(*info, id)) return false;
                 const bool typed = type == RecordType::SystemClassWithMembersAndTypes ||
@@ -405,6 +434,8 @@ private:
                 if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
                     if (!ReadInt32(info->LibraryId)) return false;
                 }
+                if (!_layouts.emplace(id, info).second)
+                    return Fail("the object id " + std::to_string(id) + " is used twice");
                 value = Value::ReferenceTo(id);
                 return ReadMembers(info, id, depth);
             }
@@ -414,7 +445,7 @@ private:
                 text.What = Object::Kind::String;
                 if (!ReadInt32(id) || !ReadString(text.Text)) return false;
                 value = Value::ReferenceTo(id);
-                return AddObject(id, std::move(text));
+                return AddObject(id, text);
             }
             case RecordType::BinaryArray: return ReadBinaryArray(value, depth);
             case RecordType::ArraySinglePrimitive:
@@ -460,9 +491,8 @@ private:
     std::size_t _budget;
     int _maxDepth;
     std::string _error;
+    std::unordered_map<std::int32_t, const ClassInfo*> _layouts;  // class records by id
 };
-
-}  // namespace
 
 bool Read(const std::uint8_t* bytes, std::size_t size, Message& message, std::string& error, ReadLimits limits) {
     message = Message{};

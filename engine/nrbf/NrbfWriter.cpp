@@ -28,7 +28,7 @@ void Writer::Library(std::int32_t id, std::string_view name) {
 }
 
 void Writer::ClassWithMembersAndTypes(std::int32_t id, std::string_view className,
-                                      const std::vector<MemberType>& members, std::int32_t libraryId) {
+                                      std::span<const MemberType> members, std::int32_t libraryId) {
     Record(libraryId ? RecordType::ClassWithMembersAndTypes : RecordType::SystemClassWithMembersAndTypes);
     Raw(id);
     LengthPrefixed(className);

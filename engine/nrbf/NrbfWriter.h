@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +29,12 @@ public:
     void Header(std::int32_t rootId);
     void Library(std::int32_t id, std::string_view name);
     /// A class record with member names and types. `libraryId` 0 writes a system class.
-    void ClassWithMembersAndTypes(std::int32_t id, std::string_view className, const std::vector<MemberType>& members,
+    void ClassWithMembersAndTypes(std::int32_t id, std::string_view className, std::span<const MemberType> members,
                                   std::int32_t libraryId);
+    void ClassWithMembersAndTypes(std::int32_t id, std::string_view className,
+                                  std::initializer_list<MemberType> members, std::int32_t libraryId) {
+        ClassWithMembersAndTypes(id, className, std::span<const MemberType>(members.begin(), members.size()), libraryId);
+    }
     /// An instance that reuses the layout of the earlier instance `metadataId`.
     void ClassWithId(std::int32_t id, std::int32_t metadataId);
     void String(std::int32_t id, std::string_view text);

@@ -1,3 +1,4 @@
+// The tween list and the per-frame system that advances it (see Tween.h for scheduling).
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
