@@ -3,7 +3,6 @@
 #include <span>
 #include <utility>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/nrbf/Nrbf.h"
 #include "engine/nrbf/NrbfWriter.h"
@@ -42,7 +41,8 @@ constexpr const char* kBuildingArrayClass = "Template.Data.BuildingState[]";
 class StateWriter {
 public:
     std::string Write(const DataGameState& state) {
-        _out.Bytes().reserve(256 + state.BuildingStates.size() * 96 + state.Crowd.size() * 4);
+        _out.Bytes().reserve(2048 + state.BuildingStates.size() * 96 + state.Crowd.size() * 4);
+        _pending.reserve(8 + state.BuildingStates.size() * 3);
         const std::int32_t root = NextId();
         _library = NextId();
         _out.Header(root);
@@ -93,10 +93,13 @@ private:
         _pending.push_back({kind, object, id});
         return id;
     }
-    // An object the game may share between holders is written once.
-    std::int32_t Shared(Kind kind, const void* object) {
-        auto [found, added] = _objects.try_emplace(object, 0);
-        if (added) found->second = Enqueue(kind, object);
+    // A record the game may share between holders is written once. One that nobody
+    // else holds (use count 1) cannot appear twice, so it skips the look-up.
+    template <class T>
+    std::int32_t Shared(Kind kind, const std::shared_ptr<T>& object) {
+        if (object.use_count() == 1) return Enqueue(kind, object.get());
+        auto [found, added] = _objects.try_emplace(object.get(), 0);
+        if (added) found->second = Enqueue(kind, object.get());
         return found->second;
     }
     // The class record the first time a class is met; a reference to that layout after.
@@ -109,16 +112,10 @@ private:
         _layouts[layout] = id;
         _out.ClassWithMembersAndTypes(id, className, members, libraryId);
     }
-    void StringMember(const std::string& text) {
-        auto [found, added] = _strings.try_emplace(text, 0);
-        if (!added) {
-            _out.Reference(found->second);
-            return;
-        }
-        found->second = NextId();
-        _out.String(found->second, text);
-    }
-    void ObjectMember(Kind kind, const void* object) {
+    // Texts are short; each is written where it is met.
+    void StringMember(const std::string& text) { _out.String(NextId(), text); }
+    template <class T>
+    void ObjectMember(Kind kind, const std::shared_ptr<T>& object) {
         if (object)
             _out.Reference(Shared(kind, object));
         else
@@ -178,7 +175,7 @@ private:
                 continue;
             }
             if (nulls) _out.Nulls(std::exchange(nulls, 0));
-            _out.Reference(Shared(Kind::Building, building.get()));
+            _out.Reference(Shared(Kind::Building, building));
         }
         if (nulls) _out.Nulls(nulls);
     }
@@ -189,7 +186,7 @@ private:
         ClassHead(id, kBuilding, kBuildingClass, members, _library);
         StringMember(building.BuildingId);
         _out.Int32(building.BuildingLevel);
-        ObjectMember(Kind::Requirements, building.LoadedResources.get());
+        ObjectMember(Kind::Requirements, building.LoadedResources);
     }
     void WriteRequirements(std::int32_t id, const BuildingRequirements& requirements) {
         const Nrbf::MemberType members[] = {{"ResWood", BT::Primitive, PT::Int32},
@@ -202,7 +199,7 @@ private:
         _out.Int32(requirements.ResFood);
         _out.Int32(requirements.ResSkins);
         _out.Int32(requirements.ResPeople);
-        ObjectMember(Kind::Dependency, requirements.BuildAfter.get());
+        ObjectMember(Kind::Dependency, requirements.BuildAfter);
     }
     void WriteDependency(std::int32_t id, const BuildingRequirements::BuildDependency& dependency) {
         const Nrbf::MemberType members[] = {{"BuildingId", BT::String}, {"Level", BT::Primitive, PT::Int32}};
@@ -216,7 +213,6 @@ private:
     std::int32_t _library = 0;
     std::vector<Pending> _pending;
     std::int32_t _layouts[kLayouts] = {};
-    std::unordered_map<std::string_view, std::int32_t> _strings;  // views of the state's own texts
     std::unordered_map<const void*, std::int32_t> _objects;
 };
 
@@ -226,7 +222,8 @@ private:
 
 class StateReader {
 public:
-    StateReader(const Nrbf::Message& message, std::string& error) : _message(message), _error(error) {}
+    StateReader(const Nrbf::Message& message, std::string& error)
+        : _message(message), _error(error), _bound(message.ObjectCount()), _busy(message.ObjectCount()) {}
 
     std::shared_ptr<DataGameState> Read() {
         const Nrbf::Object* root = Find(_message.RootId);
@@ -236,13 +233,13 @@ public:
             return nullptr;
         }
         auto state = std::make_shared<DataGameState>();
-        const bool ok = BuildingList(*root, *state) && Int32(*root, "ResWood", state->ResWood) &&
-                        Int32(*root, "ResFood", state->ResFood) && Int32(*root, "ResSkins", state->ResSkins) &&
-                        IntList(*root, "Crowd", state->Crowd) && Bool(*root, "FirstRaidShown", state->FirstRaidShown) &&
-                        Bool(*root, "NeedToShowRevive", state->NeedToShowRevive) &&
-                        Int32(*root, "LostUnits", state->LostUnits) && BoolArray(*root, state->NeutralUnitsState) &&
-                        Date(*root, "AppClosedDateTime", state->AppClosedDateTime) &&
-                        Int32(*root, "CurrentMission", state->CurrentMission);
+        const bool ok = BuildingList(*root, *state) && Int32(*root, "ResWood", state->ResWood, 1) &&
+                        Int32(*root, "ResFood", state->ResFood, 2) && Int32(*root, "ResSkins", state->ResSkins, 3) &&
+                        IntList(*root, "Crowd", state->Crowd) && Bool(*root, "FirstRaidShown", state->FirstRaidShown, 5) &&
+                        Bool(*root, "NeedToShowRevive", state->NeedToShowRevive, 6) &&
+                        Int32(*root, "LostUnits", state->LostUnits, 7) && BoolArray(*root, state->NeutralUnitsState) &&
+                        Date(*root, "AppClosedDateTime", state->AppClosedDateTime, 9) &&
+                        Int32(*root, "CurrentMission", state->CurrentMission, 10);
         return ok ? state : nullptr;
     }
 
@@ -264,39 +261,42 @@ private:
         if (!found) Fail("a reference to object " + std::to_string(id) + ", which the save does not hold");
         return found;
     }
-    // The member `name` of `object`; null with an error when it is missing.
-    const Nrbf::Value* Member(const Nrbf::Object& object, const char* name) {
+    // The member `name` of `object`; null with an error when it is missing. Writers
+    // keep the declared order, so the member's usual position is tried first.
+    const Nrbf::Value* Member(const Nrbf::Object& object, std::string_view name, std::size_t usual = 0) {
         const auto& members = object.Class->Members;
+        if (usual < members.size() && members[usual].Name == name) return &_message.ValuesOf(object)[usual];
         for (std::size_t i = 0; i < members.size(); ++i)
             if (members[i].Name == name) return &_message.ValuesOf(object)[i];
-        Fail(std::string(object.Class->Name) + " has no member '" + name + "'");
+        Fail(std::string(object.Class->Name) + " has no member '" + std::string(name) + "'");
         return nullptr;
     }
-    bool Primitive(const Nrbf::Object& object, const char* name, Nrbf::PrimitiveType type, const Nrbf::Value*& out) {
-        out = Member(object, name);
+    bool Primitive(const Nrbf::Object& object, std::string_view name, Nrbf::PrimitiveType type, const Nrbf::Value*& out,
+                   std::size_t usual) {
+        out = Member(object, name, usual);
         if (!out) return false;
         if (out->What != Nrbf::Value::Kind::Primitive || out->Type != type)
-            return Fail(std::string(object.Class->Name) + "." + name + " is not of the expected type");
+            return Fail(std::string(object.Class->Name) + "." + std::string(name) + " is not of the expected type");
         return true;
     }
-    bool Int32(const Nrbf::Object& object, const char* name, int& out) {
+    bool Int32(const Nrbf::Object& object, std::string_view name, int& out, std::size_t usual = 0) {
         const Nrbf::Value* value;
-        if (!Primitive(object, name, Nrbf::PrimitiveType::Int32, value)) return false;
+        if (!Primitive(object, name, Nrbf::PrimitiveType::Int32, value, usual)) return false;
         out = static_cast<int>(value->Integer);
         return true;
     }
-    bool Bool(const Nrbf::Object& object, const char* name, bool& out) {
+    bool Bool(const Nrbf::Object& object, std::string_view name, bool& out, std::size_t usual) {
         const Nrbf::Value* value;
-        if (!Primitive(object, name, Nrbf::PrimitiveType::Boolean, value)) return false;
+        if (!Primitive(object, name, Nrbf::PrimitiveType::Boolean, value, usual)) return false;
         out = value->Integer != 0;
         return true;
     }
-    bool Date(const Nrbf::Object& object, const char* name, Engine::DateTime& out) {
+    bool Date(const Nrbf::Object& object, std::string_view name, Engine::DateTime& out, std::size_t usual) {
         const Nrbf::Value* value;
-        if (!Primitive(object, name, Nrbf::PrimitiveType::DateTime, value)) return false;
+        if (!Primitive(object, name, Nrbf::PrimitiveType::DateTime, value, usual)) return false;
         const auto raw = static_cast<std::uint64_t>(value->Integer);
         out.Ticks = static_cast<std::int64_t>(raw & 0x3FFFFFFFFFFFFFFFull);
-        if (out.Ticks > Engine::DateTime::MaxTicks) return Fail(std::string(object.Class->Name) + "." + name + " is past the calendar");
+        if (out.Ticks > Engine::DateTime::MaxTicks) return Fail(std::string(object.Class->Name) + "." + std::string(name) + " is past the calendar");
         const unsigned kind = static_cast<unsigned>(raw >> 62);
         // Kind 3 is how .NET marks a local time in the repeated hour of a clock change.
         out.Kind = kind == 0 ? Engine::DateTimeKind::Unspecified
@@ -305,67 +305,67 @@ private:
         return true;
     }
     // The object a member value refers to: null (no error) for a null value.
-    bool Referenced(const Nrbf::Value& value, const std::string& where, const Nrbf::Object*& out) {
+    bool Referenced(const Nrbf::Value& value, std::string_view where, const Nrbf::Object*& out) {
         out = nullptr;
         if (value.What == Nrbf::Value::Kind::Null) return true;
-        if (value.What != Nrbf::Value::Kind::Reference) return Fail(where + " holds a plain value, not an object");
+        if (value.What != Nrbf::Value::Kind::Reference) return Fail(std::string(where) + " holds a plain value, not an object");
         out = Find(value.Reference);
         return out != nullptr;
     }
-    bool Text(const Nrbf::Value& value, const std::string& where, std::string& out) {
+    bool Text(const Nrbf::Value& value, std::string_view where, std::string& out) {
         const Nrbf::Object* object;
         if (!Referenced(value, where, object)) return false;
         if (!object) {
             out.clear();
             return true;
         }
-        if (object->What != Nrbf::Object::Kind::String) return Fail(where + " is not a string");
+        if (object->What != Nrbf::Object::Kind::String) return Fail(std::string(where) + " is not a string");
         out.assign(object->Text);
         return true;
     }
     // A generic list of `element`: its `_items` array and `_size` count; a null list is empty.
-    bool ListItems(const Nrbf::Object& owner, const char* name, const char* element,
+    bool ListItems(const Nrbf::Object& owner, std::string_view name, std::size_t usual, std::string_view element,
                    std::span<const Nrbf::Value>& items, std::size_t& count) {
         items = {};
         count = 0;
-        const Nrbf::Value* member = Member(owner, name);
+        const Nrbf::Value* member = Member(owner, name, usual);
         const Nrbf::Object* list;
-        if (!member || !Referenced(*member, std::string(owner.Class->Name) + "." + name, list)) return false;
+        if (!member || !Referenced(*member, name, list)) return false;
         if (!list) return true;
-        const std::string prefix = std::string(kListPrefix) + element + ",";
+        const std::string prefix = std::string(kListPrefix) + std::string(element) + ",";
         if (list->What != Nrbf::Object::Kind::Class || !list->Class->Name.starts_with(prefix))
-            return Fail(std::string(owner.Class->Name) + "." + name + " is a " + Describe(*list) + ", not a list of " + element);
+            return Fail(std::string(owner.Class->Name) + "." + std::string(name) + " is a " + Describe(*list) + ", not a list of " + std::string(element));
         int size = 0;
-        const Nrbf::Value* itemsValue = Member(*list, "_items");
+        const Nrbf::Value* itemsValue = Member(*list, "_items", 0);
         const Nrbf::Object* array;
-        if (!itemsValue || !Int32(*list, "_size", size) || !Referenced(*itemsValue, "a list's _items", array))
+        if (!itemsValue || !Int32(*list, "_size", size, 1) || !Referenced(*itemsValue, "a list's _items", array))
             return false;
-        if (size < 0) return Fail(std::string(owner.Class->Name) + "." + name + " has a negative size");
+        if (size < 0) return Fail(std::string(owner.Class->Name) + "." + std::string(name) + " has a negative size");
         if (size == 0) return true;
         if (!array || array->What != Nrbf::Object::Kind::Array || array->Rank != 1)
-            return Fail(std::string(owner.Class->Name) + "." + name + "._items is not an array");
+            return Fail(std::string(owner.Class->Name) + "." + std::string(name) + "._items is not an array");
         if (static_cast<std::size_t>(size) > array->Count)
-            return Fail(std::string(owner.Class->Name) + "." + name + " counts more items than its array holds");
+            return Fail(std::string(owner.Class->Name) + "." + std::string(name) + " counts more items than its array holds");
         items = _message.ValuesOf(*array);
         count = static_cast<std::size_t>(size);
         return true;
     }
-    bool IntList(const Nrbf::Object& owner, const char* name, std::vector<int>& out) {
+    bool IntList(const Nrbf::Object& owner, std::string_view name, std::vector<int>& out) {
         std::span<const Nrbf::Value> items;
         std::size_t count;
-        if (!ListItems(owner, name, "System.Int32", items, count)) return false;
+        if (!ListItems(owner, name, 4, "System.Int32", items, count)) return false;
         out.clear();
         out.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             const Nrbf::Value& item = items[i];
             if (item.What != Nrbf::Value::Kind::Primitive || item.Type != Nrbf::PrimitiveType::Int32)
-                return Fail(std::string(owner.Class->Name) + "." + name + " holds something other than Int32");
+                return Fail(std::string(owner.Class->Name) + "." + std::string(name) + " holds something other than Int32");
             out.push_back(static_cast<int>(item.Integer));
         }
         return true;
     }
     bool BoolArray(const Nrbf::Object& owner, std::vector<bool>& out) {
-        const Nrbf::Value* member = Member(owner, "NeutralUnitsState");
+        const Nrbf::Value* member = Member(owner, "NeutralUnitsState", 8);
         const Nrbf::Object* array;
         if (!member || !Referenced(*member, "NeutralUnitsState", array)) return false;
         out.clear();
@@ -383,7 +383,7 @@ private:
     bool BuildingList(const Nrbf::Object& root, DataGameState& state) {
         std::span<const Nrbf::Value> items;
         std::size_t count;
-        if (!ListItems(root, "BuildingStates", kBuildingClass, items, count)) return false;
+        if (!ListItems(root, "BuildingStates", 0, kBuildingClass, items, count)) return false;
         state.BuildingStates.clear();
         state.BuildingStates.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -394,64 +394,75 @@ private:
         return true;
     }
 
-    // Binds an object once; later references to it get the same record.
+    // Binds an object once; later references to it get the same record (looked up
+    // by the object's dense index). A slot marked busy is an object being bound:
+    // meeting it again is a loop.
     template <class T, class Fill>
-    bool Bind(const Nrbf::Value& value, const char* className, std::unordered_map<std::int32_t, std::shared_ptr<T>>& cache,
-              std::shared_ptr<T>& out, Fill&& fill) {
+    bool Bind(const Nrbf::Value& value, std::string_view className, std::shared_ptr<T>& out, Fill&& fill) {
         out.reset();
         const Nrbf::Object* object;
         if (!Referenced(value, className, object)) return false;
         if (!object) return true;
-        if (auto found = cache.find(value.Reference); found != cache.end()) {
-            out = found->second;
+        const auto slot = static_cast<std::size_t>(_message.IndexOf(value.Reference));
+        if (_bound[slot]) {
+            out = std::static_pointer_cast<T>(_bound[slot]);
             return true;
         }
-        if (object->What != Nrbf::Object::Kind::Class || object->Class->Name != className)
-            return Fail("expected a " + std::string(className) + ", found a " + Describe(*object));
-        if (!_visiting.insert(value.Reference).second) return Fail("the save's objects refer to each other in a loop");
+        if (_busy[slot]) return Fail("the save's objects refer to each other in a loop");
+        if (object->What != Nrbf::Object::Kind::Class) return Fail("expected a " + std::string(className) + ", found a " + Describe(*object));
+        // Many instances share one layout: its class name is compared once.
+        if (object->Class != _lastChecked.Layout || className.data() != _lastChecked.Name) {
+            if (object->Class->Name != className)
+                return Fail("expected a " + std::string(className) + ", found a " + Describe(*object));
+            _lastChecked = {object->Class, className.data()};
+        }
+        _busy[slot] = true;
         auto made = std::make_shared<T>();
         const bool ok = fill(*object, *made);
-        _visiting.erase(value.Reference);
+        _busy[slot] = false;
         if (!ok) return false;
-        cache.emplace(value.Reference, made);
+        _bound[slot] = made;
         out = std::move(made);
         return true;
     }
     bool Building(const Nrbf::Value& value, std::shared_ptr<BuildingState>& out) {
-        return Bind(value, kBuildingClass, _buildings, out, [&](const Nrbf::Object& object, BuildingState& building) {
-            const Nrbf::Value* id = Member(object, "BuildingId");
-            const Nrbf::Value* loaded = Member(object, "LoadedResources");
+        return Bind(value, kBuildingClass, out, [&](const Nrbf::Object& object, BuildingState& building) {
+            const Nrbf::Value* id = Member(object, "BuildingId", 0);
+            const Nrbf::Value* loaded = Member(object, "LoadedResources", 2);
             return id && loaded && Text(*id, "BuildingState.BuildingId", building.BuildingId) &&
-                   Int32(object, "BuildingLevel", building.BuildingLevel) &&
+                   Int32(object, "BuildingLevel", building.BuildingLevel, 1) &&
                    Requirements(*loaded, building.LoadedResources);
         });
     }
     bool Requirements(const Nrbf::Value& value, std::shared_ptr<BuildingRequirements>& out) {
-        return Bind(value, kRequirementsClass, _requirements, out,
+        return Bind(value, kRequirementsClass, out,
                     [&](const Nrbf::Object& object, BuildingRequirements& requirements) {
-                        const Nrbf::Value* after = Member(object, "BuildAfter");
+                        const Nrbf::Value* after = Member(object, "BuildAfter", 4);
                         return after && Int32(object, "ResWood", requirements.ResWood) &&
-                               Int32(object, "ResFood", requirements.ResFood) &&
-                               Int32(object, "ResSkins", requirements.ResSkins) &&
-                               Int32(object, "ResPeople", requirements.ResPeople) &&
+                               Int32(object, "ResFood", requirements.ResFood, 1) &&
+                               Int32(object, "ResSkins", requirements.ResSkins, 2) &&
+                               Int32(object, "ResPeople", requirements.ResPeople, 3) &&
                                Dependency(*after, requirements.BuildAfter);
                     });
     }
     bool Dependency(const Nrbf::Value& value, std::shared_ptr<BuildingRequirements::BuildDependency>& out) {
-        return Bind(value, kDependencyClass, _dependencies, out,
+        return Bind(value, kDependencyClass, out,
                     [&](const Nrbf::Object& object, BuildingRequirements::BuildDependency& dependency) {
                         const Nrbf::Value* id = Member(object, "BuildingId");
                         return id && Text(*id, "BuildDependency.BuildingId", dependency.BuildingId) &&
-                               Int32(object, "Level", dependency.Level);
+                               Int32(object, "Level", dependency.Level, 1);
                     });
     }
 
     const Nrbf::Message& _message;
     std::string& _error;
-    std::unordered_set<std::int32_t> _visiting;
-    std::unordered_map<std::int32_t, std::shared_ptr<BuildingState>> _buildings;
-    std::unordered_map<std::int32_t, std::shared_ptr<BuildingRequirements>> _requirements;
-    std::unordered_map<std::int32_t, std::shared_ptr<BuildingRequirements::BuildDependency>> _dependencies;
+    struct Checked {
+        const Nrbf::ClassInfo* Layout = nullptr;
+        const char* Name = nullptr;
+    };
+    Checked _lastChecked;
+    std::vector<std::shared_ptr<void>> _bound;  // by object index
+    std::vector<bool> _busy;
 };
 
 }  // namespace

@@ -116,10 +116,15 @@ class Message {
 public:
     std::int32_t RootId = 0;
     std::vector<std::string> Decimals;
-    std::unordered_map<std::int32_t, std::string_view> Libraries;
+    std::vector<std::pair<std::int32_t, std::string_view>> Libraries;  // id and name
 
     /// The object with `id`, or null.
-    const Object* Find(std::int32_t id) const;
+    const Object* Find(std::int32_t id) const {
+        const std::int32_t index = IndexOf(id);
+        return index < 0 ? nullptr : &_objects[static_cast<std::size_t>(index)].second;
+    }
+    /// A dense number in [0, ObjectCount()) for the object with `id`, or -1.
+    std::int32_t IndexOf(std::int32_t id) const;
     /// The member values of a class instance, or the elements of an array.
     std::span<const Value> ValuesOf(const Object& object) const { return {_values.data() + object.First, object.Count}; }
     std::size_t ObjectCount() const { return _objects.size(); }
@@ -128,6 +133,7 @@ private:
     friend class Parser;
     std::vector<Value> _values;
     std::vector<std::pair<std::int32_t, Object>> _objects;  // sorted by id once read
+    std::vector<std::int32_t> _byId;  // id -> index, when the ids are small enough to index directly
     std::vector<std::unique_ptr<ClassInfo>> _classes;
 };
 

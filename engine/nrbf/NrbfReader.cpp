@@ -7,10 +7,14 @@
 
 namespace Engine::Nrbf {
 
-const Object* Message::Find(std::int32_t id) const {
+std::int32_t Message::IndexOf(std::int32_t id) const {
+    if (!_byId.empty()) {
+        if (id < 0 || static_cast<std::size_t>(id) >= _byId.size()) return -1;
+        return _byId[static_cast<std::size_t>(id)];
+    }
     auto found = std::lower_bound(_objects.begin(), _objects.end(), id,
                                   [](const auto& entry, std::int32_t key) { return entry.first < key; });
-    return found != _objects.end() && found->first == id ? &found->second : nullptr;
+    return found != _objects.end() && found->first == id ? static_cast<std::int32_t>(found - _objects.begin()) : -1;
 }
 
 // Reads a message record by record. Every length and count is checked against
@@ -18,7 +22,11 @@ const Object* Message::Find(std::int32_t id) const {
 class Parser {
 public:
     Parser(const std::uint8_t* bytes, std::size_t size, Message& message, ReadLimits limits)
-        : _bytes(bytes), _size(size), _message(message), _budget(limits.MaxValues), _maxDepth(limits.MaxDepth) {}
+        : _bytes(bytes), _size(size), _message(message), _budget(limits.MaxValues), _maxDepth(limits.MaxDepth) {
+        // Rough guesses from the size, capped so that a large hostile file reserves little.
+        _message._values.reserve(std::min<std::size_t>(size / 4, 1u << 16));
+        _message._objects.reserve(std::min<std::size_t>(size / 16, 1u << 14));
+    }
 
     bool Run() {
         std::uint8_t first;
@@ -44,10 +52,18 @@ public:
         }
         // Ids are checked once everything is read: references may point forward.
         auto& objects = _message._objects;
-        std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(objects.begin(), objects.end(), byId)) std::sort(objects.begin(), objects.end(), byId);
         for (std::size_t i = 1; i < objects.size(); ++i)
             if (objects[i].first == objects[i - 1].first)
                 return Fail("the object id " + std::to_string(objects[i].first) + " is used twice");
+        // Writers number objects from 1 upwards; such ids index a table directly.
+        if (!objects.empty() && objects.front().first > 0 &&
+            static_cast<std::size_t>(objects.back().first) <= 4 * objects.size() + 1024) {
+            _message._byId.assign(static_cast<std::size_t>(objects.back().first) + 1, -1);
+            for (std::size_t i = 0; i < objects.size(); ++i)
+                _message._byId[static_cast<std::size_t>(objects[i].first)] = static_cast<std::int32_t>(i);
+        }
         if (!_message.Find(_message.RootId))
             return Fail("the root object " + std::to_string(_message.RootId) + " is not in the message");
         return true;
@@ -404,8 +420,10 @@ private:
                 std::int32_t id;
                 std::string_view name;
                 if (!ReadInt32(id) || !ReadString(name)) return false;
-                if (!_message.Libraries.emplace(id, name).second)
-                    return Fail("the library id " + std::to_string(id) + " is used twice");
+                for (const auto& library : _message.Libraries)
+                    if (library.first == id) return Fail("the library id " + std::to_string(id) + " is used twice");
+                if (_message.Libraries.size() >= 1024) return Fail("the message names too many libraries");
+                _message.Libraries.emplace_back(id, name);
                 if (depth == 0) return true;  // at the top level a library stands alone
                 return ReadNestedValue(value, nulls, depth - 1);
             }

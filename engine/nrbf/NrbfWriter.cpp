@@ -3,14 +3,16 @@
 namespace Engine::Nrbf {
 
 void Writer::LengthPrefixed(std::string_view text) {
+    char prefix[5];
+    std::size_t used = 0;
     auto length = static_cast<std::uint32_t>(text.size());
     do {
         std::uint8_t byte = length & 0x7F;
         length >>= 7;
         if (length) byte |= 0x80;
-        Byte(byte);
+        prefix[used++] = static_cast<char>(byte);
     } while (length);
-    _bytes.append(text);
+    _bytes.append(prefix, used).append(text);
 }
 
 void Writer::Header(std::int32_t rootId) {
