@@ -3,6 +3,8 @@
 // round trips with Mono's BinaryFormatter are measured by bench/save_vs_mono.sh.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -52,7 +54,7 @@ void SaveRoundTripInMemory(benchmark::State& run) {
 BENCHMARK(SaveRoundTripInMemory)->Apply(Args);
 
 void SaveRoundTripThroughTheFile(benchmark::State& run) {
-    const auto dir = std::filesystem::temp_directory_path() / "ombrask-save-bench";
+    const auto dir = std::filesystem::temp_directory_path() / ("ombrask-save-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Engine::DataDirectory::SetOverride(dir);
     const auto state = MakeState(static_cast<int>(run.range(0)), static_cast<int>(run.range(1)));

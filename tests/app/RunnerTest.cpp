@@ -3,6 +3,8 @@
 // a non-zero exit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -12,9 +14,16 @@ namespace {
 
 using OmbraskTests::GameRun;
 
+// Each test process gets its own data directory, removed when the process ends.
+struct DataDirectory {
+    std::filesystem::path Path =
+        std::filesystem::temp_directory_path() / ("ombrask-runner-test-" + std::to_string(::getpid()));
+    ~DataDirectory() { std::filesystem::remove_all(Path); }
+};
+
 GameRun RunGame(const std::string& arguments) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "ombrask-runner-test";
-    return OmbraskTests::RunGame("--data-dir " + data.string() + " " + arguments);
+    static const DataDirectory data;
+    return OmbraskTests::RunGame("--data-dir " + data.Path.string() + " " + arguments);
 }
 
 TEST(HeadlessRunner, TheSampleSceneRunsItsBootstrapRegistryAndSignalBus) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,7 +33,7 @@ protected:
         ASSERT_TRUE(fs::exists(save));
     }
     void TearDown() override { fs::remove_all(dir); }
-    fs::path dir = fs::temp_directory_path() / "ombrask-save-tool-test";
+    fs::path dir = fs::temp_directory_path() / ("ombrask-save-tool-test-" + std::to_string(::getpid()));
     fs::path save = dir / "saves_DataGameState";
 };
 

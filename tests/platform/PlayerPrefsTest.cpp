@@ -2,6 +2,8 @@
 // file is reported once and read as empty without losing the next save.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -26,7 +28,7 @@ protected:
         Engine::DataDirectory::SetOverride({});
         std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "ombrask-prefs-test";
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ombrask-prefs-test-" + std::to_string(::getpid()));
 };
 
 TEST_F(PlayerPrefsTest, ValuesKeepTheirKindAndSurviveARestart) {
