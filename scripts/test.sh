@@ -4,9 +4,25 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 jobs="$(nproc)"
+passed=0
+failed=0
 for preset in release asan; do
   build_preset "$preset"
   echo "== tests ($preset)" >&2
-  ctest --test-dir "$ROOT/build/$preset" --output-on-failure --parallel "$jobs"
+  log="$(mktemp)"
+  set +e
+  ctest --test-dir "$ROOT/build/$preset" --output-on-failure --parallel "$jobs" | tee "$log"
+  status=${PIPESTATUS[0]}
+  set -e
+  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log")
+  bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "$log")
+  rm -f "$log"
+  passed=$((passed + ${total:-0} - ${bad:-0}))
+  failed=$((failed + ${bad:-0}))
+  if [[ $status -ne 0 ]]; then
+    echo "tests: $passed passed, $failed failed"
+    exit "$status"
+  fi
 done
 "$ROOT/scripts/fuzz.sh" "${OMBRASK_FUZZ_SECONDS:-60}"
+echo "tests: $passed passed, $failed failed"

@@ -447,8 +447,9 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Script
         std::shared_ptr<ScriptableObject> asset = Detail::LoadAssetForField(value.get<std::string>(), context);
         if (!asset) return;
         field = std::dynamic_pointer_cast<T>(asset);
+        const ScriptableObject& loaded = *asset;
         if (!field)
-            context.Error("asset '" + value.get<std::string>() + "' is a " + SimpleTypeName(typeid(*asset)) +
+            context.Error("asset '" + value.get<std::string>() + "' is a " + SimpleTypeName(typeid(loaded)) +
                           ", not a " + SimpleTypeName<T>());
     }
     static void Write(const std::shared_ptr<T>& field, Json& out) {
