@@ -74,9 +74,7 @@ public:
     /// foreign content). With the cache on, the cached record (which may be null).
     template <class T>
     std::shared_ptr<T> Load(const std::string& stem) {
-        if (IsUseCash) {
-            if (auto found = cash.find(typeid(T)); found != cash.end()) return std::static_pointer_cast<T>(found->second);
-        }
+        if (std::shared_ptr<T> cached; FromCache(cached)) return cached;
         const std::filesystem::path path = PathFor<T>(stem);
         std::string bytes;
         std::string error;
@@ -93,9 +91,7 @@ public:
     /// As Load, from the JSON file (a leading byte-order mark is accepted).
     template <class T>
     std::shared_ptr<T> LoadJson(const std::string& stem) {
-        if (IsUseCash) {
-            if (auto found = cash.find(typeid(T)); found != cash.end()) return std::static_pointer_cast<T>(found->second);
-        }
+        if (std::shared_ptr<T> cached; FromCache(cached)) return cached;
         const std::filesystem::path path = JsonPathFor<T>(stem);
         std::string text;
         std::string error;

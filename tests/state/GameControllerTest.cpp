@@ -5,6 +5,8 @@
 // session's counters and its level timer.
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDataDir.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -53,22 +55,7 @@ using Assets = std::vector<std::shared_ptr<Engine::ScriptableObject>>;
 // 2026-05-01 00:00 on the local clock.
 constexpr std::int64_t kNowTicks = DateTime::UnixEpochTicks + 1'777'593'600LL * DateTime::TicksPerSecond;
 
-// A fresh data directory for one test, removed afterwards.
-class TempDataDir {
-public:
-    TempDataDir() {
-        std::string pattern = (fs::temp_directory_path() / "ombrask-controller-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
-        Root = pattern;
-        Engine::DataDirectory::SetOverride(Root);
-    }
-    ~TempDataDir() {
-        Engine::DataDirectory::SetOverride({});
-        std::error_code ignored;
-        fs::remove_all(Root, ignored);
-    }
-    fs::path Root;
-};
+using OmbraskTests::TempDataDir;
 
 class GameControllerTest : public ::testing::Test {
 protected:

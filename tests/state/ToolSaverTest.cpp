@@ -2,6 +2,8 @@
 // are, what reads back, what a missing, damaged or unwritable save does, the
 // JSON form, the cache, and the settings' command that clears the save.
 #include <gtest/gtest.h>
+
+#include "tests/support/TempDataDir.h"
 #include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
@@ -48,28 +50,7 @@ using Velkor::Common::ToolSaver;
 
 const std::string kStem = "/saves";  // the settings' default
 
-// A fresh data directory for one test, removed afterwards.
-class TempDataDir {
-public:
-    TempDataDir() {
-        std::string pattern = (fs::temp_directory_path() / "ombrask-saver-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
-        Root = pattern;
-        Engine::DataDirectory::SetOverride(Root);
-    }
-    ~TempDataDir() {
-        Engine::DataDirectory::SetOverride({});
-        std::error_code ignored;
-        fs::remove_all(Root, ignored);
-    }
-    /// The names of the files in the directory.
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Root)) names.insert(entry.path().filename().string());
-        return names;
-    }
-    fs::path Root;
-};
+using OmbraskTests::TempDataDir;
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
