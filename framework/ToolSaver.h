@@ -114,6 +114,15 @@ public:
     }
 
 private:
+    // With the cache on, a cached entry for T (which may be null) answers the load.
+    template <class T>
+    bool FromCache(std::shared_ptr<T>& record) const {
+        if (!IsUseCash) return false;
+        auto found = cash.find(typeid(T));
+        if (found == cash.end()) return false;
+        record = std::static_pointer_cast<T>(found->second);
+        return true;
+    }
     template <class T>
     static void RequireRecord(const std::shared_ptr<T>& record, const char* operation) {
         if (!record)
