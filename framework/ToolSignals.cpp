@@ -29,11 +29,24 @@ ToolSignals::DeliveryGuard::~DeliveryGuard() {
         // Lists that got receivers after the Dispose stay, with just those receivers.
         std::erase_if(Bus.signals, [](const auto& item) { return item.second.Disposed; });
         for (auto& [key, list] : Bus.signals) CloseHoles(list);
+        Bus.RebuildIndex();
     }
+}
+
+void ToolSignals::RebuildIndex() {
+    _index.clear();
+    for (auto& [key, list] : signals) Index(key, list);
+}
+
+void ToolSignals::Index(Engine::TypeKey key, ReceiverList& list) {
+    const auto slot = static_cast<std::size_t>(key);
+    if (slot >= _index.size()) _index.resize(slot + 1, nullptr);
+    _index[slot] = &list;
 }
 
 void ToolSignals::Append(IRecieve& receiver, Engine::TypeKey key, void* handler) {
     ReceiverList& list = signals[key];
+    Index(key, list);
     list.Disposed = false;
     list.Entries.push_back({&receiver, handler});
 }
@@ -84,6 +97,7 @@ void ToolSignals::Dispose() {
         return;
     }
     signals.clear();
+    _index.clear();
 }
 
 void ToolSignals::PrintKey(Engine::TypeKey key) {

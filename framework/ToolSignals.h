@@ -55,9 +55,10 @@ public:
     /// handler leaves Send; later receivers do not get the record.
     template <class T>
     void Send(const T& signal) {
-        auto found = signals.find(Engine::KeyOf<T>());
-        if (found == signals.end()) return;
-        ReceiverList& list = found->second;  // node-based map: the reference stays valid
+        // Type keys are small dense numbers, so the lists are also indexed directly.
+        const auto slot = static_cast<std::size_t>(Engine::KeyOf<T>());
+        if (slot >= _index.size() || !_index[slot]) return;
+        ReceiverList& list = *_index[slot];  // node-based map: the list stays where it is
         const std::size_t count = list.Entries.size();
         DeliveryGuard guard(*this, list);
         for (std::size_t i = 0; i < count; ++i) {
@@ -97,7 +98,11 @@ private:
     void PrintKey(Engine::TypeKey key);
     std::size_t CountKey(Engine::TypeKey key) const;
 
+    void Index(Engine::TypeKey key, ReceiverList& list);
+    void RebuildIndex();
+
     std::unordered_map<Engine::TypeKey, ReceiverList> signals;
+    std::vector<ReceiverList*> _index;  // by type key; null where the table has no list
     VelkorLogger logger;
     int _delivering = 0;
     bool _disposeWhenDone = false;
