@@ -1,12 +1,19 @@
 #include "framework/FrameworkTypes.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "framework/Behaviour.h"
 #include "framework/ConfigBundle.h"
 #include "framework/Entity.h"
 #include "framework/GizmoSphere.h"
 #include "framework/SceneStarter.h"
 #include "framework/SignalReceiver.h"
+#include "framework/pool/CommonPool.h"
+#include "framework/pool/EntityLifeTime.h"
+#include "framework/pool/Pool.h"
+#include "framework/pool/PoolableObject.h"
 #include "framework/sample/Heartbeat.h"
 #include "crowd/DataWeaponPositions.h"
 #include "state/ConfigMain.h"
@@ -21,11 +28,19 @@ namespace Velkor::Common {
 
 void RegisterGameTypes() {
     auto& registry = Engine::TypeRegistry::Instance();
+    Engine::RegisterPhysicsTypes(registry);
+    registry.RegisterComponent<Engine::NavMeshSurface>();
+    registry.RegisterComponent<Engine::NavMeshObstacle>();
+    registry.RegisterComponent<Engine::NavMeshAgent>();
     registry.RegisterAsset<ConfigBundle>();
     registry.RegisterComponent<SceneStarter>();
     registry.RegisterComponent<Controllers::SignalReceiver>();
     registry.RegisterComponent<Behaviour::Entity>();
     registry.RegisterComponent<Helpers::GizmoSphere>();
+    registry.RegisterAsset<Helpers::Pool>();
+    registry.RegisterAsset<Template::Pool::CommonPool>();
+    registry.RegisterComponent<Template::Pool::PoolableObject>();
+    registry.RegisterComponent<Behaviour::EntityLifeTime>();
 
     registry.RegisterAsset<Template::Configs::ConfigMain>();
     registry.RegisterAsset<Template::Configs::GameSettings>();

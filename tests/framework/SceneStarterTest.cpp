@@ -58,14 +58,14 @@ public:
     }
 };
 
-class Pool : public Settings {};
+class TestPool : public Settings {};
 
-// Like the common pool, it needs the Pool asset while it initialises.
-class CommonPool : public ScriptableObject, public Velkor::Common::INeedInitialization {
+// Like the common pool, it needs the TestPool asset while it initialises.
+class TestCommonPool : public ScriptableObject, public Velkor::Common::INeedInitialization {
 public:
     int SeenPoolValue = -1;
     void Initialize() override {
-        const Pool* pool = ToolBox::Get<Pool>();
+        const TestPool* pool = ToolBox::Get<TestPool>();
         SeenPoolValue = pool ? pool->Value : -1;
     }
 };
@@ -111,8 +111,8 @@ protected:
         types.RegisterAsset<ConfigBundle>();
         types.RegisterAsset<Settings>();
         types.RegisterAsset<Sounds>();
-        types.RegisterAsset<Pool>();
-        types.RegisterAsset<CommonPool>();
+        types.RegisterAsset<TestPool>();
+        types.RegisterAsset<TestCommonPool>();
         types.RegisterAsset<Broken>();
         types.RegisterAsset<Odd>();
         types.RegisterAsset<Cleanup>();
@@ -172,22 +172,22 @@ TEST_F(SceneStarterTest, RegistersAnInitialisedCopyOfEachAssetAndLeavesTheShared
 }
 
 TEST_F(SceneStarterTest, BundleAssetsComeFirstSoThatLaterAssetsCanFetchEarlierOnes) {
-    auto pool = Asset<Pool>("Pool");
+    auto pool = Asset<TestPool>("TestPool");
     pool->Value = 40;
-    Start(Bundle({Asset<Settings>("ConfigMain"), pool}), {Asset<CommonPool>("CommonPool"), Asset<Sounds>("Sounds")});
+    Start(Bundle({Asset<Settings>("ConfigMain"), pool}), {Asset<TestCommonPool>("TestCommonPool"), Asset<Sounds>("Sounds")});
 
-    EXPECT_EQ(Journal(), (Lines{"ConfigMain.Initialize", "Pool.Initialize"}));
-    EXPECT_EQ(RegisteredTypes(), (Lines{"Settings", "Pool", "CommonPool", "Sounds"}));
-    ASSERT_NE(ToolBox::Get<CommonPool>(), nullptr);
-    EXPECT_EQ(ToolBox::Get<CommonPool>()->SeenPoolValue, 40);
+    EXPECT_EQ(Journal(), (Lines{"ConfigMain.Initialize", "TestPool.Initialize"}));
+    EXPECT_EQ(RegisteredTypes(), (Lines{"Settings", "TestPool", "TestCommonPool", "Sounds"}));
+    ASSERT_NE(ToolBox::Get<TestCommonPool>(), nullptr);
+    EXPECT_EQ(ToolBox::Get<TestCommonPool>()->SeenPoolValue, 40);
 }
 
 TEST_F(SceneStarterTest, AnAssetListedBeforeWhatItNeedsFindsNothing) {
     Engine::LogCapture capture;
-    Start(nullptr, {Asset<CommonPool>("CommonPool"), Asset<Pool>("Pool")});
-    ASSERT_NE(ToolBox::Get<CommonPool>(), nullptr);
-    EXPECT_EQ(ToolBox::Get<CommonPool>()->SeenPoolValue, -1);
-    EXPECT_TRUE(capture.Contains("ToolBox : not found SceneStarterTests.Pool"));
+    Start(nullptr, {Asset<TestCommonPool>("TestCommonPool"), Asset<TestPool>("TestPool")});
+    ASSERT_NE(ToolBox::Get<TestCommonPool>(), nullptr);
+    EXPECT_EQ(ToolBox::Get<TestCommonPool>()->SeenPoolValue, -1);
+    EXPECT_TRUE(capture.Contains("ToolBox : not found SceneStarterTests.TestPool"));
 }
 
 TEST_F(SceneStarterTest, AFailingOrEmptyEntryIsLoggedAndSkippedAndTheRestAreRegistered) {

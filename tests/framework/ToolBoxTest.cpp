@@ -31,7 +31,7 @@ public:
 class SoundSettings : public Settings {};
 
 // The asset base is not the first base, so its address differs from the object's.
-class Pool : public Velkor::Common::INeedDestroy, public ScriptableObject {
+class TestPool : public Velkor::Common::INeedDestroy, public ScriptableObject {
 public:
     int Size = 0;
     void OnDestroy() override {}
@@ -50,15 +50,15 @@ protected:
 };
 
 TEST_F(ToolBoxTest, AnObjectAddedThroughItsBaseIsFoundUnderItsOwnType) {
-    auto pool = std::make_shared<Pool>();
+    auto pool = std::make_shared<TestPool>();
     pool->Size = 12;
     ToolBox::Add<ScriptableObject>(pool);
 
-    ASSERT_EQ(ToolBox::Get<Pool>(), pool.get());
-    EXPECT_EQ(ToolBox::Get<Pool>()->Size, 12);
-    EXPECT_TRUE(ToolBox::Has<Pool>());
+    ASSERT_EQ(ToolBox::Get<TestPool>(), pool.get());
+    EXPECT_EQ(ToolBox::Get<TestPool>()->Size, 12);
+    EXPECT_TRUE(ToolBox::Has<TestPool>());
     EXPECT_FALSE(ToolBox::Has<ScriptableObject>());
-    EXPECT_EQ(ToolBox::GetShared<Pool>(), pool);
+    EXPECT_EQ(ToolBox::GetShared<TestPool>(), pool);
 }
 
 TEST_F(ToolBoxTest, AnObjectIsNotFoundUnderABaseOrADerivedType) {
@@ -96,7 +96,7 @@ TEST_F(ToolBoxTest, RemoveAnswersWhetherAnEntryWasThereAndLogsNothing) {
     Engine::LogCapture capture;
     EXPECT_TRUE(ToolBox::Remove<Settings>());
     EXPECT_FALSE(ToolBox::Remove<Settings>());
-    EXPECT_FALSE(ToolBox::Remove<Pool>());
+    EXPECT_FALSE(ToolBox::Remove<TestPool>());
     EXPECT_FALSE(ToolBox::Has<Settings>());
     EXPECT_TRUE(capture.Entries().empty());
 
@@ -113,7 +113,7 @@ public:
 TEST_F(ToolBoxTest, ClearEmptiesTheRegistryButLeavesSignalReceiversRegistered) {
     auto settings = std::make_shared<Settings>();
     ToolBox::Add(settings);
-    ToolBox::Add(std::make_shared<Pool>());
+    ToolBox::Add(std::make_shared<TestPool>());
     GameOverListener listener;
     ToolBox::Signals().Add(listener);
 
@@ -142,7 +142,7 @@ public:
 TEST_F(ToolBoxTest, ClearingCopesWithAnObjectThatUsesTheRegistryAsItGoes) {
     ToolBox::Add(std::make_shared<Leaving>());
     ToolBox::Add(std::make_shared<Settings>());
-    ToolBox::Add(std::make_shared<Pool>());
+    ToolBox::Add(std::make_shared<TestPool>());
     Leaving::SawSettings = true;
     ToolBox::Clear();
     EXPECT_FALSE(Leaving::SawSettings);
