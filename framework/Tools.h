@@ -23,6 +23,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "framework/ToolsAsync.h"
 #include "state/BigInteger.h"
 
 namespace Velkor::Helpers {
@@ -209,6 +210,14 @@ public:
 
 private:
     static float SumOf(const std::vector<float>& weights);
+
+    // ---- Asynchronous helpers (see ToolsAsync) ----
+    /// True when the network answered a ping within 5 s of frame time; false at once without reachability.
+    static Engine::Task<bool> CheckInternet() { return ToolsAsync::CheckInternet(); }
+    /// Gives `t` once the tween has completed; replaces the tween's completion callback.
+    template <class T>
+        requires std::derived_from<T, Engine::TweenHandle>
+    static Engine::Task<T> IsComplete(T t) { return ToolsAsync::IsComplete(std::move(t)); }
 };
 
 }  // namespace Velkor::Common
