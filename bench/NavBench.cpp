@@ -1,0 +1,83 @@
+// Navigation's hot paths: baking a 100 by 100 unit scene with 20 obstacles (budget
+// 200 ms at scene start), and one frame of 100 agents walking to destinations that
+// move every frame (budget 1 ms per frame).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+
+namespace {
+
+// The ground and 20 boxes of 2 to 6 units a side, placed on a loose grid.
+void BuildField(Engine::Runtime& runtime) {
+    runtime.CreateScene("NavBench");
+    Engine::GameObject& ground = Engine::GameObject::Create("Ground");
+    ground.AddComponent<Engine::NavMeshSurface>().Size = {100, 100};
+    for (int i = 0; i < 20; ++i) {
+        Engine::GameObject& box = Engine::GameObject::Create("Box");
+        const float x = -40.0f + 20.0f * static_cast<float>(i % 5) + 3.0f * static_cast<float>(i % 3);
+        const float z = -35.0f + 22.0f * static_cast<float>(i / 5) - 2.0f * static_cast<float>(i % 2);
+        box.GetTransform().SetPosition({x, 1, z});
+        box.GetTransform().SetEulerAngles({0, 17.0f * static_cast<float>(i), 0});
+        box.AddComponent<Engine::NavMeshObstacle>().Size = {2.0f + static_cast<float>(i % 5), 2,
+                                                            6.0f - static_cast<float>(i % 4)};
+    }
+}
+
+void BakeHundredByHundredWithTwentyObstacles(benchmark::State& state) {
+    Engine::Debug::SetEchoToStderr(false);
+    Engine::Runtime runtime;
+    BuildField(runtime);
+    runtime.Frame();
+    for (auto _ : state) benchmark::DoNotOptimize(Engine::NavMesh::Bake());
+    state.counters["polygons"] = Engine::NavMesh::PolygonCount();
+    Engine::Debug::SetEchoToStderr(true);
+}
+BENCHMARK(BakeHundredByHundredWithTwentyObstacles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One frame (the whole Runtime frame, crowd step included) after giving each of
+// 100 agents a destination that circles around it.
+void FrameOfHundredAgentsToMovingDestinations(benchmark::State& state) {
+    Engine::Debug::SetEchoToStderr(false);
+    Engine::Runtime runtime;
+    BuildField(runtime);
+    std::vector<Engine::NavMeshAgent*> agents;
+    std::vector<Engine::Vector3> homes;
+    for (int i = 0; i < 100; ++i) {
+        Engine::GameObject& object = Engine::GameObject::Create("Agent");
+        const Engine::Vector3 home(-45.0f + 9.0f * static_cast<float>(i % 10), 0,
+                                   -44.0f + 9.0f * static_cast<float>(i / 10));
+        object.GetTransform().SetPosition(home);
+        agents.push_back(&object.AddComponent<Engine::NavMeshAgent>());
+        homes.push_back(home);
+    }
+    runtime.Frame();
+    int onMesh = 0;
+    for (Engine::NavMeshAgent* agent : agents) onMesh += agent->IsOnNavMesh() ? 1 : 0;
+    float angle = 0;
+    for (auto _ : state) {
+        angle += 0.02f;
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            const float phase = angle + static_cast<float>(i);
+            agents[i]->SetDestination(homes[i] + Engine::Vector3(6.0f * std::cos(phase), 0, 6.0f * std::sin(phase)));
+        }
+        runtime.Frame();
+    }
+    state.counters["agents_on_mesh"] = onMesh;
+    Engine::Debug::SetEchoToStderr(true);
+}
+BENCHMARK(FrameOfHundredAgentsToMovingDestinations)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

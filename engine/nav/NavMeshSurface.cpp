@@ -1,0 +1,40 @@
+#include "engine/nav/NavMeshSurface.h"
+
+#include <cmath>
+
+#include "engine/nav/NavWorld.h"
+
+namespace Engine {
+
+void NavMeshSurface::OnEnable() { Detail::NavWorld::Instance().MarkDirty(); }
+
+void NavMeshSurface::Start() {
+    // The first surface to start bakes for every surface of the scene; the others find it fresh.
+    Detail::NavWorld::Instance().EnsureMesh();
+}
+
+void NavMeshSurface::OnDisable() { Detail::NavWorld::Instance().MarkDirty(); }
+
+void NavMeshObstacle::OnEnable() { Detail::NavWorld::Instance().MarkDirty(); }
+
+void NavMeshObstacle::OnDisable() { Detail::NavWorld::Instance().MarkDirty(); }
+
+bool NavMesh::Bake() { return Detail::NavWorld::Instance().Bake(); }
+
+bool NavMesh::IsBaked() { return Detail::NavWorld::Instance().HasMesh(); }
+
+int NavMesh::PolygonCount() { return Detail::NavWorld::Instance().PolygonCount(); }
+
+bool NavMesh::SamplePosition(const Vector3& point, Vector3& hit, float maxDistance) {
+    auto& world = Detail::NavWorld::Instance();
+    if (!std::isfinite(maxDistance) || maxDistance < 0 || !world.EnsureMesh()) return false;
+    unsigned int polygon = 0;
+    Vector3 nearest;
+    if (!world.Nearest(point, Vector3(maxDistance, 4.0f, maxDistance), nearest, polygon)) return false;
+    const Vector2 flat(nearest.x - point.x, nearest.z - point.z);
+    if (glm::length(flat) > maxDistance) return false;
+    hit = nearest;
+    return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,88 @@
+// The walkable ground of a scene and the static boxes that block it. When a scene
+// starts (the first surface's Start, or the first agent that needs the mesh), one
+// navigation mesh is baked with Recast from every enabled surface's ground
+// rectangle and every enabled obstacle's box in the loaded scenes.
+//
+// Rebaking: enabling or disabling a surface or an obstacle after the bake marks the
+// mesh stale; it is baked again at the next frame's navigation step, and every
+// agent rejoins at its position (keeping its destination). Moving an obstacle does
+// not change the mesh until something rebakes it.
+//
+// Several surfaces: the ground of all of them is baked into one mesh with the
+// agent settings (radius, height, climb, cell size) of the first one found.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace Engine {
+
+/// A flat walkable rectangle in the object's transform, centred on `Center`, of
+/// `Size.x` by `Size.y` world units along the object's x and z axes.
+class NavMeshSurface : public Component {
+public:
+    /// Offset of the rectangle's centre in the object's local space.
+    Vector3 Center{0};
+    /// Extent along local x and local z, in local units (scaled by the transform). [Limit: > 0]
+    Vector2 Size{10, 10};
+    /// Radius of the agents the mesh is baked for: the mesh keeps this far from walls. [Limit: > 0]
+    float AgentRadius = 0.5f;
+    /// Height of the agents: lower gaps are not walkable. [Limit: > 0]
+    float AgentHeight = 2.0f;
+    /// Highest step an agent climbs, in world units. [Limit: >= 0]
+    float MaxClimb = 0.4f;
+    /// Steepest walkable ground, in degrees. [Limits: 0..90]
+    float MaxSlope = 45.0f;
+    /// Horizontal size of a voxel; smaller is more precise and slower to bake. [Limits: 0.05..2]
+    float CellSize = 0.3f;
+
+    template <class B>
+    static void Describe(B& type) {
+        type.Field("Center", &NavMeshSurface::Center)
+            .Field("Size", &NavMeshSurface::Size)
+            .Field("AgentRadius", &NavMeshSurface::AgentRadius)
+            .Field("AgentHeight", &NavMeshSurface::AgentHeight)
+            .Field("MaxClimb", &NavMeshSurface::MaxClimb)
+            .Field("MaxSlope", &NavMeshSurface::MaxSlope)
+            .Field("CellSize", &NavMeshSurface::CellSize);
+    }
+
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+};
+
+/// A solid box that agents walk around, in the object's transform (position,
+/// rotation and scale apply). Nothing under or on it is walkable.
+class NavMeshObstacle : public Component {
+public:
+    /// Offset of the box's centre in the object's local space.
+    Vector3 Center{0};
+    /// Full extents of the box in local units. [Limit: > 0 on each axis]
+    Vector3 Size{1, 1, 1};
+
+    template <class B>
+    static void Describe(B& type) {
+        type.Field("Center", &NavMeshObstacle::Center).Field("Size", &NavMeshObstacle::Size);
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+/// Queries of the current navigation mesh.
+class NavMesh {
+public:
+    /// Bakes the mesh now from the loaded scenes (normally automatic). False when no
+    /// enabled surface exists or the bake failed (an error line says why).
+    static bool Bake();
+    /// True while a baked mesh exists.
+    static bool IsBaked();
+    /// Polygons of the current mesh; 0 when none.
+    static int PolygonCount();
+    /// The nearest point on the mesh within `maxDistance` world units (horizontally,
+    /// and up to 4 units vertically) of `point`. False when there is none.
+    static bool SamplePosition(const Vector3& point, Vector3& hit, float maxDistance);
+};
+
+}  // namespace Engine

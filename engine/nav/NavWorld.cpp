@@ -1,0 +1,525 @@
+// The navigation system: baking from the loaded scenes, the crowd and the per-frame
+// step of every agent (see NavMeshAgent.h for the frame and lifetime rules).
+#include "engine/nav/NavWorld.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBaker.h"
+#include "engine/nav/NavMeshSurface.h"
+
+namespace Engine::Detail {
+namespace {
+
+// How far from the mesh a point may be to count as on it (half extents, world units).
+const Vector3 kSnapExtents{2.0f, 4.0f, 2.0f};
+// Outside moves longer than this jump (Warp) instead of sliding along the mesh.
+constexpr float kSlideLimit = 2.0f;
+// An agent with a stopping distance of 0 counts as arrived this close to its end.
+constexpr float kArriveEpsilon = 0.05f;
+// A destination moved by less than this slides the path's end instead of replanning.
+constexpr float kSlideTargetLimit = 1.0f;
+constexpr int kInitialCapacity = 128;
+constexpr int kMaxCorners = 256;
+constexpr int kQueryNodes = 2048;
+constexpr unsigned char kAvoidanceQuality = 1;  // index of the avoidance settings below
+constexpr float kSeparationWeight = 2.0f;
+
+float SafePositive(float value, float fallback) { return std::isfinite(value) && value > 0 ? value : fallback; }
+float SafeNonNegative(float value) { return std::isfinite(value) && value > 0 ? value : 0.0f; }
+
+bool Pending(unsigned char state) {
+    return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+Vector3 ToVector(const float* v) { return {v[0], v[1], v[2]}; }
+
+bool LiveAndEnabled(const Component& component) {
+    return component.Enabled() && component.GetGameObject().ActiveInHierarchy() &&
+           !component.GetGameObject().IsDestroyRequested();
+}
+
+// Collects the ground rectangles and obstacle boxes of the loaded scenes.
+bool CollectGeometry(BakeInput& input, BakeSettings& settings, std::string& firstSurface) {
+    std::vector<NavMeshSurface*> surfaces = FindObjectsOfType<NavMeshSurface>();
+    std::erase_if(surfaces, [](NavMeshSurface* s) { return !LiveAndEnabled(*s); });
+    if (surfaces.empty()) return false;
+    const NavMeshSurface& first = *surfaces.front();
+    firstSurface = first.GetGameObject().Name();
+    settings.AgentRadius = SafePositive(first.AgentRadius, 0.5f);
+    settings.AgentHeight = SafePositive(first.AgentHeight, 2.0f);
+    settings.MaxClimb = SafeNonNegative(first.MaxClimb);
+    settings.MaxSlope = std::isfinite(first.MaxSlope) ? std::clamp(first.MaxSlope, 0.0f, 90.0f) : 45.0f;
+    settings.CellSize = std::isfinite(first.CellSize) ? std::clamp(first.CellSize, 0.05f, 2.0f) : 0.3f;
+    settings.CellHeight = std::min(0.1f, settings.CellSize);
+
+    Vector3 low(1e30f), high(-1e30f);
+    for (NavMeshSurface* surface : surfaces) {
+        const Transform& transform = surface->GetTransform();
+        const float hx = surface->Size.x * 0.5f, hz = surface->Size.y * 0.5f;
+        int index[4];
+        const float signs[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 p = transform.TransformPoint(surface->Center + Vector3(signs[i][0] * hx, 0, signs[i][1] * hz));
+            index[i] = input.AddVertex(p.x, p.y, p.z);
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        input.AddTriangle(index[0], index[1], index[2], false);
+        input.AddTriangle(index[0], index[2], index[3], false);
+    }
+    float top = high.y, bottom = low.y;
+    std::vector<NavMeshObstacle*> obstacles = FindObjectsOfType<NavMeshObstacle>();
+    for (NavMeshObstacle* obstacle : obstacles) {
+        if (!LiveAndEnabled(*obstacle)) continue;
+        const Transform& transform = obstacle->GetTransform();
+        const Vector3 half = glm::abs(obstacle->Size) * 0.5f;
+        int index[8];
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 corner((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
+            const Vector3 p = transform.TransformPoint(obstacle->Center + corner);
+            index[i] = input.AddVertex(p.x, p.y, p.z);
+            top = std::max(top, p.y);
+            bottom = std::min(bottom, p.y);
+        }
+        // Twelve triangles of the box's six faces (winding does not matter for blocking ones).
+        const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+        for (const auto& f : faces) {
+            input.AddTriangle(index[f[0]], index[f[1]], index[f[2]], true);
+            input.AddTriangle(index[f[0]], index[f[2]], index[f[3]], true);
+        }
+    }
+    input.BoundsMin[0] = low.x;
+    input.BoundsMin[1] = bottom - 1.0f;
+    input.BoundsMin[2] = low.z;
+    input.BoundsMax[0] = high.x;
+    input.BoundsMax[1] = top + 1.0f;
+    input.BoundsMax[2] = high.z;
+    return true;
+}
+
+}  // namespace
+
+NavWorld& NavWorld::Instance() {
+    // Never destroyed, so that a Runtime ending late at exit never sees a dead system.
+    static NavWorld* world = new NavWorld();
+    return *world;
+}
+
+void NavWorld::AttachToCurrentRuntime() {
+    Runtime* runtime = Runtime::CurrentOrNull();
+    if (!runtime || runtime == _attached) return;
+    runtime->RemoveSystem(*this);  // after Quit the same Runtime may still list it
+    runtime->AddSystem(*this);
+    _attached = runtime;
+}
+
+void NavWorld::MarkDirty() {
+    AttachToCurrentRuntime();
+    _dirty = true;
+}
+
+void NavWorld::Release() {
+    if (_crowd) dtFreeCrowd(_crowd);
+    if (_query) dtFreeNavMeshQuery(_query);
+    if (_mesh) dtFreeNavMesh(_mesh);
+    _crowd = nullptr;
+    _query = nullptr;
+    _mesh = nullptr;
+    _capacity = 0;
+    _polygons = 0;
+    _bySlot.clear();
+    for (NavMeshAgent* agent : _agents) agent->_slot = -1;
+}
+
+bool NavWorld::EnsureMesh() {
+    if (_dirty) Bake();
+    return _mesh != nullptr;
+}
+
+bool NavWorld::Bake() {
+    AttachToCurrentRuntime();
+    _dirty = false;
+    Release();
+    if (!Runtime::CurrentOrNull()) return false;
+
+    const auto started = std::chrono::steady_clock::now();
+    BakeInput input;
+    BakeSettings settings;
+    std::string surfaceName;
+    if (!CollectGeometry(input, settings, surfaceName)) {
+        if (!_agents.empty() && !_warnedNoSurface) {
+            _warnedNoSurface = true;
+            Debug::LogWarning(
+                "Navigation: no enabled NavMeshSurface in the loaded scenes, so agents cannot move; add one to the "
+                "scene's ground object");
+        }
+        return false;
+    }
+    _warnedNoSurface = false;
+    BakeOutput output;
+    std::string error;
+    if (!BakeNavMeshData(input, settings, output, error)) {
+        Debug::LogError(fmt::format("Navigation mesh not baked from surface '{}': {}", surfaceName, error));
+        return false;
+    }
+    _mesh = dtAllocNavMesh();
+    if (!_mesh || dtStatusFailed(_mesh->init(output.Data, output.Size, DT_TILE_FREE_DATA))) {
+        if (_mesh) dtFreeNavMesh(_mesh);  // the mesh frees the data only once init succeeded
+        dtFree(output.Data);
+        _mesh = nullptr;
+        Debug::LogError(fmt::format("Navigation mesh not baked from surface '{}': Detour refused the data", surfaceName));
+        return false;
+    }
+    _query = dtAllocNavMeshQuery();
+    if (!_query || dtStatusFailed(_query->init(_mesh, kQueryNodes))) {
+        Release();
+        Debug::LogError("Navigation mesh not baked: out of memory for the path query");
+        return false;
+    }
+    _polygons = output.Polygons;
+    _crowdRadius = settings.AgentRadius;
+    for (NavMeshAgent* agent : _agents) _crowdRadius = std::max(_crowdRadius, SafePositive(agent->Radius, 0.5f));
+    int capacity = kInitialCapacity;
+    while (capacity < static_cast<int>(_agents.size())) capacity *= 2;
+    if (!MakeCrowd(capacity)) {
+        Release();
+        Debug::LogError("Navigation mesh not baked: out of memory for the crowd");
+        return false;
+    }
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    Debug::Log(fmt::format("Navigation mesh baked in {:.1f} ms ({} polygons)", milliseconds, _polygons));
+    for (std::size_t i = 0; i < _agents.size(); ++i) Join(*_agents[i]);
+    return true;
+}
+
+bool NavWorld::MakeCrowd(int capacity) {
+    if (_crowd) dtFreeCrowd(_crowd);
+    _crowd = dtAllocCrowd();
+    for (NavMeshAgent* agent : _agents) agent->_slot = -1;
+    _bySlot.assign(static_cast<std::size_t>(capacity), nullptr);
+    _capacity = capacity;
+    if (!_crowd || !_crowd->init(capacity, _crowdRadius, _mesh)) {
+        if (_crowd) dtFreeCrowd(_crowd);
+        _crowd = nullptr;
+        _capacity = 0;
+        _bySlot.clear();
+        return false;
+    }
+    // Four qualities of velocity-obstacle sampling, cheapest first.
+    const unsigned char levels[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    dtObstacleAvoidanceParams params = *_crowd->getObstacleAvoidanceParams(0);
+    params.velBias = 0.5f;
+    for (int i = 0; i < 4; ++i) {
+        params.adaptiveDivs = levels[i][0];
+        params.adaptiveRings = levels[i][1];
+        params.adaptiveDepth = levels[i][2];
+        _crowd->setObstacleAvoidanceParams(i, &params);
+    }
+    return true;
+}
+
+bool NavWorld::Nearest(const Vector3& point, const Vector3& halfExtents, Vector3& nearest,
+                       unsigned int& polygon) const {
+    if (!_query || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
+    dtQueryFilter filter;
+    dtPolyRef ref = 0;
+    float result[3];
+    const float center[3] = {point.x, point.y, point.z};
+    const float extents[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    if (dtStatusFailed(_query->findNearestPoly(center, extents, &filter, &ref, result)) || ref == 0) return false;
+    nearest = ToVector(result);
+    polygon = ref;
+    return true;
+}
+
+void NavWorld::Register(NavMeshAgent& agent) {
+    AttachToCurrentRuntime();
+    if (agent._registered) return;
+    agent._registered = true;
+    agent._slot = -1;
+    _agents.push_back(&agent);
+    if (_mesh && !_dirty) Join(agent);
+}
+
+void NavWorld::Unregister(NavMeshAgent& agent) {
+    if (!agent._registered) return;
+    Leave(agent);
+    std::erase(_agents, &agent);
+    agent._registered = false;
+}
+
+void NavWorld::Leave(NavMeshAgent& agent) {
+    if (agent._slot >= 0 && _crowd) {
+        _crowd->removeAgent(agent._slot);
+        _bySlot[static_cast<std::size_t>(agent._slot)] = nullptr;
+    }
+    agent._slot = -1;
+}
+
+dtCrowdAgent* NavWorld::AgentOf(const NavMeshAgent& agent) const {
+    if (agent._slot < 0 || !_crowd) return nullptr;
+    dtCrowdAgent* crowdAgent = _crowd->getEditableAgent(agent._slot);
+    return crowdAgent && crowdAgent->active ? crowdAgent : nullptr;
+}
+
+void NavWorld::ApplyParameters(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, bool finalApproach) const {
+    dtCrowdAgentParams& params = crowdAgent.params;
+    params.radius = SafePositive(agent.Radius, 0.5f);
+    params.height = SafePositive(agent.Height, 2.0f);
+    params.maxAcceleration = SafeNonNegative(agent.Acceleration);
+    params.maxSpeed = agent._stopped || agent._arrived ? 0.0f : SafeNonNegative(agent.Speed);
+    params.collisionQueryRange = params.radius * 12.0f;
+    params.pathOptimizationRange = params.radius * 30.0f;
+    params.separationWeight = kSeparationWeight;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_SEPARATION;
+    // Velocity sampling keeps a radius away from the mesh's edges, so on the last
+    // radius of its path an agent would never reach an end on an edge (it would
+    // creep along the edge instead): there it heads straight for the end, and its
+    // corridor still keeps it on the mesh.
+    if (!finalApproach) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    params.obstacleAvoidanceType = kAvoidanceQuality;
+    params.queryFilterType = 0;
+    params.userData = nullptr;
+}
+
+bool NavWorld::Join(NavMeshAgent& agent) {
+    if (!agent._registered) return false;
+    if (agent._slot >= 0) return true;
+    if (!EnsureMesh() || !_crowd) return false;
+    if (agent._slot >= 0) return true;  // the bake above put it back
+    Transform& transform = agent.GetTransform();
+    Vector3 position;
+    unsigned int polygon = 0;
+    if (!Nearest(transform.Position(), kSnapExtents, position, polygon)) {
+        if (!agent._warnedOffMesh) {
+            agent._warnedOffMesh = true;
+            const Vector3 p = transform.Position();
+            Debug::LogWarning(fmt::format(
+                "NavMeshAgent on '{}': no navigation mesh within 2 units of ({}, {}, {}); the agent stays still "
+                "until it is placed on the mesh",
+                agent.GetGameObject().Name(), p.x, p.y, p.z));
+        }
+        return false;
+    }
+    agent._warnedOffMesh = false;
+    dtCrowdAgent scratch{};  // only its parameters are read
+    ApplyParameters(agent, scratch, false);
+    const float at[3] = {position.x, position.y, position.z};
+    const int slot = _crowd->addAgent(at, &scratch.params);
+    if (slot < 0) {
+        // The crowd is full: a crowd twice the size takes every agent back.
+        if (!MakeCrowd(_capacity * 2)) {
+            Release();
+            _dirty = true;
+            Debug::LogError("Navigation: out of memory for a larger crowd");
+            return false;
+        }
+        for (std::size_t i = 0; i < _agents.size(); ++i) Join(*_agents[i]);
+        return agent._slot >= 0;
+    }
+    _bySlot[static_cast<std::size_t>(slot)] = &agent;
+    agent._slot = slot;
+    agent._arrived = false;
+    transform.SetPosition(position);
+    agent._written = position;
+    if (agent._hasDestination) {
+        agent._hasDestination = false;
+        RequestTarget(agent, agent._destination);
+    }
+    return true;
+}
+
+bool NavWorld::RequestTarget(NavMeshAgent& agent, const Vector3& target) {
+    dtCrowdAgent* crowdAgent = AgentOf(agent);
+    if (!crowdAgent) return false;
+    Vector3 snapped;
+    unsigned int polygon = 0;
+    if (!Nearest(target, kSnapExtents, snapped, polygon)) return false;
+    agent._remainingFrame = -1;
+    if (agent._hasDestination && crowdAgent->targetState != DT_CROWDAGENT_TARGET_NONE &&
+        crowdAgent->targetState != DT_CROWDAGENT_TARGET_FAILED) {
+        if (Math::SqrMagnitude(snapped - agent._destination) < 1e-8f) return true;
+        // A destination that follows a moving object slides the path's end along the mesh.
+        if (crowdAgent->targetState == DT_CROWDAGENT_TARGET_VALID && !crowdAgent->partial &&
+            Math::Distance(snapped, agent._destination) < kSlideTargetLimit) {
+            const float to[3] = {snapped.x, snapped.y, snapped.z};
+            if (crowdAgent->corridor.moveTargetPosition(to, _query, _crowd->getFilter(0)) &&
+                Math::Distance(ToVector(crowdAgent->corridor.getTarget()), snapped) < 0.01f) {
+                dtVcopy(crowdAgent->targetPos, crowdAgent->corridor.getTarget());
+                crowdAgent->targetRef = crowdAgent->corridor.getLastPoly();
+                agent._destination = snapped;
+                agent._arrived = false;
+                return true;
+            }
+        }
+    }
+    const float to[3] = {snapped.x, snapped.y, snapped.z};
+    if (!_crowd->requestMoveTarget(agent._slot, polygon, to)) return false;
+    agent._destination = snapped;
+    agent._hasDestination = true;
+    agent._arrived = false;
+    return true;
+}
+
+void NavWorld::ResetTarget(NavMeshAgent& agent) {
+    if (AgentOf(agent)) _crowd->resetMoveTarget(agent._slot);
+    agent._hasDestination = false;
+    agent._arrived = false;
+    agent._remainingFrame = -1;
+}
+
+bool NavWorld::MoveTo(NavMeshAgent& agent, const Vector3& target) {
+    dtCrowdAgent* crowdAgent = AgentOf(agent);
+    if (!crowdAgent || !std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) return false;
+    const float to[3] = {target.x, target.y, target.z};
+    crowdAgent->corridor.movePosition(to, _query, _crowd->getFilter(0));
+    dtVcopy(crowdAgent->npos, crowdAgent->corridor.getPos());
+    agent._remainingFrame = -1;
+    return true;
+}
+
+bool NavWorld::Teleport(NavMeshAgent& agent, const Vector3& position) {
+    dtCrowdAgent* crowdAgent = AgentOf(agent);
+    if (!crowdAgent) return false;
+    Vector3 snapped;
+    unsigned int polygon = 0;
+    if (!Nearest(position, kSnapExtents, snapped, polygon)) return false;
+    const float at[3] = {snapped.x, snapped.y, snapped.z};
+    crowdAgent->corridor.reset(polygon, at);
+    crowdAgent->boundary.reset();
+    dtVcopy(crowdAgent->npos, at);
+    dtVset(crowdAgent->vel, 0, 0, 0);
+    dtVset(crowdAgent->dvel, 0, 0, 0);
+    dtVset(crowdAgent->nvel, 0, 0, 0);
+    dtVset(crowdAgent->disp, 0, 0, 0);
+    crowdAgent->ncorners = 0;
+    crowdAgent->topologyOptTime = 0;
+    crowdAgent->state = DT_CROWDAGENT_STATE_WALKING;
+    agent._remainingFrame = -1;
+    if (agent._hasDestination) {
+        agent._hasDestination = false;
+        if (!RequestTarget(agent, agent._destination)) _crowd->resetMoveTarget(agent._slot);
+    }
+    return true;
+}
+
+int NavWorld::Corners(const NavMeshAgent& agent, std::vector<Vector3>* corners, float* length) const {
+    if (corners) corners->clear();
+    if (length) *length = 0;
+    const dtCrowdAgent* crowdAgent = AgentOf(agent);
+    if (!crowdAgent || !agent._hasDestination || crowdAgent->targetState == DT_CROWDAGENT_TARGET_NONE ||
+        crowdAgent->targetState == DT_CROWDAGENT_TARGET_FAILED)
+        return 0;
+    static float points[kMaxCorners * 3];
+    int count = 0;
+    const dtPathCorridor& corridor = crowdAgent->corridor;
+    if (Pending(crowdAgent->targetState)) {
+        // Until the crowd plans it, the corridor still holds the previous path: the
+        // straight way to the destination is the best guess.
+        dtVcopy(points, crowdAgent->npos);
+        const float to[3] = {agent._destination.x, agent._destination.y, agent._destination.z};
+        dtVcopy(points + 3, to);
+        count = 2;
+    } else if (dtStatusFailed(_query->findStraightPath(crowdAgent->npos, corridor.getTarget(), corridor.getPath(),
+                                                corridor.getPathCount(), points, nullptr, nullptr, &count,
+                                                kMaxCorners)) ||
+        count == 0) {
+        dtVcopy(points, crowdAgent->npos);
+        dtVcopy(points + 3, corridor.getTarget());
+        count = 2;
+    }
+    float total = 0;
+    for (int i = 0; i < count; ++i) {
+        if (corners) corners->push_back(ToVector(points + 3 * i));
+        if (i > 0) total += dtVdist(points + 3 * (i - 1), points + 3 * i);
+    }
+    if (length) *length = total;
+    return count;
+}
+
+void NavWorld::WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& crowdAgent, float deltaTime) {
+    Transform& transform = agent.GetTransform();
+    const Vector3 position = ToVector(crowdAgent.npos);
+    if (Math::SqrMagnitude(position - transform.Position()) > 1e-12f) transform.SetPosition(position);
+    agent._written = position;
+    agent._remainingFrame = -1;  // a value cached before the step is stale now
+    if (!agent.UpdateRotation || deltaTime <= 0) return;
+    const Vector3 flat(crowdAgent.vel[0], 0, crowdAgent.vel[2]);
+    if (Math::SqrMagnitude(flat) < 0.01f) return;  // slower than 0.1 units/s: keep the facing
+    const float step = std::isfinite(agent.AngularSpeed) ? std::max(agent.AngularSpeed, 0.0f) * deltaTime : 0.0f;
+    if (step <= 0) return;
+    transform.SetRotation(Math::RotateTowards(transform.Rotation(), Math::LookRotation(flat), step));
+}
+
+void NavWorld::PreUpdate() {
+    if (_dirty && (_mesh || !_agents.empty())) Bake();
+    if (!_crowd) return;
+    const float deltaTime = Time::DeltaTime();
+    // Agents are only added or removed by lifecycle calls, never inside this loop.
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        NavMeshAgent& agent = *_agents[i];
+        if (agent._slot < 0 && !Join(agent)) continue;
+        dtCrowdAgent* crowdAgent = AgentOf(agent);
+        if (!crowdAgent) continue;
+        const Vector3 outside = agent.GetTransform().Position();
+        const float moved = Math::Distance(outside, agent._written);
+        if (moved > 1e-4f) {
+            if (moved > kSlideLimit ? !Teleport(agent, outside) : !MoveTo(agent, outside)) MoveTo(agent, outside);
+            agent._written = ToVector(crowdAgent->npos);
+        }
+        if (agent._hasDestination && crowdAgent->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            agent._hasDestination = false;
+            agent._arrived = false;
+        }
+        bool finalApproach = false;
+        if (agent._hasDestination && crowdAgent->targetState == DT_CROWDAGENT_TARGET_VALID) {
+            // The crowd's own look-ahead corners: exact when they include the path's end.
+            float left = 0;
+            const float* from = crowdAgent->npos;
+            for (int c = 0; c < crowdAgent->ncorners; ++c) {
+                left += dtVdist2D(from, crowdAgent->cornerVerts + 3 * c);
+                from = crowdAgent->cornerVerts + 3 * c;
+            }
+            const bool seesEnd = crowdAgent->ncorners == 0 ||
+                                 (crowdAgent->cornerFlags[crowdAgent->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+            if (crowdAgent->ncorners == 0) left = dtVdist2D(crowdAgent->npos, crowdAgent->targetPos);
+            const float stop = std::max(SafeNonNegative(agent.StoppingDistance), kArriveEpsilon);
+            agent._arrived = seesEnd && left <= stop;  // a partial path stops at its end too
+            finalApproach = seesEnd && left < crowdAgent->params.radius;
+        }
+        ApplyParameters(agent, *crowdAgent, finalApproach);
+    }
+    if (deltaTime <= 0) return;
+    _crowd->update(deltaTime, nullptr);
+    for (NavMeshAgent* agent : _agents)
+        if (const dtCrowdAgent* crowdAgent = AgentOf(*agent)) WriteTransform(*agent, *crowdAgent, deltaTime);
+}
+
+void NavWorld::SceneUnloaded(Scene& scene) {
+    Runtime* runtime = Runtime::CurrentOrNull();
+    if (runtime != _attached) return;
+    Release();
+    _dirty = true;
+    if (!runtime || &scene != &runtime->PersistentScene()) return;
+    // The Runtime quits or ends: a later Runtime must register the system again.
+    for (NavMeshAgent* agent : _agents) agent->_registered = false;
+    _agents.clear();
+    _attached = nullptr;
+}
+
+}  // namespace Engine::Detail

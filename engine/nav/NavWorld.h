@@ -1,0 +1,74 @@
+// Internal: the navigation system of the current Runtime: the baked Detour mesh,
+// its query object and the DetourCrowd that moves every enabled agent. Registered
+// lazily with the Runtime (like the tweens) and let go when its persistent scene
+// unloads. Game code uses NavMeshSurface.h and NavMeshAgent.h instead.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/math/Math.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtCrowd;
+struct dtCrowdAgent;
+
+namespace Engine {
+class NavMeshAgent;
+}
+
+namespace Engine::Detail {
+
+class NavWorld final : public RuntimeSystem {
+public:
+    static NavWorld& Instance();
+
+    /// Marks the mesh stale (a surface or obstacle changed); rebaked at the next need.
+    void MarkDirty();
+    /// Bakes now from the loaded scenes, then puts every agent back.
+    bool Bake();
+    /// Bakes when stale; true while a mesh exists afterwards.
+    bool EnsureMesh();
+    bool HasMesh() const { return _mesh != nullptr; }
+    int PolygonCount() const { return _polygons; }
+    bool Nearest(const Vector3& point, const Vector3& halfExtents, Vector3& nearest, unsigned int& polygon) const;
+
+    void Register(NavMeshAgent& agent);
+    void Unregister(NavMeshAgent& agent);
+    /// Puts an enabled agent into the crowd at its object's position (baking if needed).
+    bool Join(NavMeshAgent& agent);
+    dtCrowdAgent* AgentOf(const NavMeshAgent& agent) const;
+    bool RequestTarget(NavMeshAgent& agent, const Vector3& target);
+    void ResetTarget(NavMeshAgent& agent);
+    /// Slides the agent along the mesh to `target`; false when it is not in the crowd.
+    bool MoveTo(NavMeshAgent& agent, const Vector3& target);
+    bool Teleport(NavMeshAgent& agent, const Vector3& position);
+    int Corners(const NavMeshAgent& agent, std::vector<Vector3>* corners, float* length) const;
+
+    void PreUpdate() override;
+    void SceneUnloaded(Scene& scene) override;
+
+private:
+    NavWorld() = default;
+    void AttachToCurrentRuntime();
+    void Release();
+    bool MakeCrowd(int capacity);
+    void Leave(NavMeshAgent& agent);
+    void ApplyParameters(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, bool finalApproach) const;
+    void WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& crowdAgent, float deltaTime);
+
+    Runtime* _attached = nullptr;
+    dtNavMesh* _mesh = nullptr;
+    dtNavMeshQuery* _query = nullptr;
+    dtCrowd* _crowd = nullptr;
+    int _capacity = 0;
+    float _crowdRadius = 0;
+    int _polygons = 0;
+    bool _dirty = true;
+    bool _warnedNoSurface = false;
+    std::vector<NavMeshAgent*> _agents;   // every registered (enabled) agent
+    std::vector<NavMeshAgent*> _bySlot;   // crowd index -> agent, or null
+};
+
+}  // namespace Engine::Detail
