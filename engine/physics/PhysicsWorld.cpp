@@ -1,0 +1,616 @@
+// The Bullet world behind the physics components (see PhysicsWorld.h for the step).
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <exception>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BulletIncludes.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace Engine {
+
+namespace {
+
+// The parts of one physical thing never touch each other: the colliders of an object
+// with a Rigidbody, of its children, and the body itself carry the same group (the
+// slot of the body's object, in the user index); a static collider is its own group.
+class GroupDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->getUserIndex() != -1 && a->getUserIndex() == b->getUserIndex()) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+}  // namespace
+
+// Bullet's pieces, owned together and torn down in reverse order of construction.
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration Configuration;
+    GroupDispatcher Dispatcher{&Configuration};
+    btDbvtBroadphase Broadphase;
+    btSequentialImpulseConstraintSolver Solver;
+    btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Configuration};
+    btEmptyShape Empty;  // the shape of a body without colliders
+};
+
+struct PhysicsWorld::ColliderEntry {
+    Collider* Owner = nullptr;
+    ObjectId Id;
+    std::size_t Index = 0;  // in _colliders
+    std::unique_ptr<btCollisionShape> Shape;
+    std::unique_ptr<btCompoundShape> Compound;  // Shape placed at the collider's centre, when off the origin
+    // The collider's own object; null while it is the shape of a Rigidbody.
+    std::unique_ptr<btCollisionObject> Object;
+    // What the shape was built from, to notice changes made through the fields.
+    Vector3 Size{0}, Center{0}, Scale{1};
+    bool Trigger = false;
+
+    /// The shape as the Bullet object holds it.
+    btCollisionShape* Placed() const { return Compound ? static_cast<btCollisionShape*>(Compound.get()) : Shape.get(); }
+};
+
+struct PhysicsWorld::BodyEntry {
+    Rigidbody* Owner = nullptr;
+    ObjectId Id;
+    std::size_t Index = 0;  // in _bodies
+    std::unique_ptr<btDefaultMotionState> Motion;
+    std::unique_ptr<btRigidBody> Body;
+    ColliderEntry* Main = nullptr;  // whose shape the body uses, or null
+    // The Transform's pose as the body last left it; a difference means a script moved it.
+    Vector3 LastPosition{0};
+    Quaternion LastRotation = Math::Identity();
+    float Mass = 1;
+    bool Kinematic = false;
+};
+
+namespace {
+
+constexpr float kMinimumMass = 1e-4f;
+
+btVector3 ToBullet(const Vector3& v) { return {v.x, v.y, v.z}; }
+Vector3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBullet(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion FromBullet(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+btTransform PoseOf(const Transform& transform) {
+    return btTransform(ToBullet(transform.Rotation()), ToBullet(transform.Position()));
+}
+
+std::uint64_t KeyOf(ObjectId id) { return (std::uint64_t{id.Index} << 32) | id.Generation; }
+ObjectId IdOf(std::uint64_t key) {
+    return {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key & 0xffffffffu)};
+}
+
+// Unity-style drag divides the velocity by (1 + drag * step) each step; Bullet
+// multiplies it by (1 - damping) ^ step.
+btScalar DampingFor(float drag, float step) {
+    if (!(drag > 0) || !(step > 0)) return 0;
+    const double factor = 1.0 / (1.0 + double(drag) * step);
+    return static_cast<btScalar>(std::clamp(1.0 - std::pow(factor, 1.0 / step), 0.0, 1.0));
+}
+
+float ClampedMass(float mass) { return mass > kMinimumMass ? mass : kMinimumMass; }
+
+std::unique_ptr<PhysicsWorld>& Slot() {
+    static std::unique_ptr<PhysicsWorld> world;
+    return world;
+}
+
+// Which Bullet objects meet in the broadphase: triggers meet everything; static and
+// kinematic solids meet everything but each other.
+void FilterFor(bool trigger, bool moving, int& group, int& mask) {
+    if (trigger) {
+        group = btBroadphaseProxy::SensorTrigger;
+        mask = btBroadphaseProxy::AllFilter;
+    } else if (moving) {
+        group = btBroadphaseProxy::DefaultFilter;
+        mask = btBroadphaseProxy::AllFilter;
+    } else {
+        group = btBroadphaseProxy::StaticFilter;
+        mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    }
+}
+
+// The group of a collider's Bullet object: the slot of the nearest object up the
+// hierarchy with a Rigidbody in the world, else its own object's slot.
+int GroupOf(const Collider& collider) {
+    for (const Transform* at = &collider.GetTransform(); at; at = at->Parent()) {
+        const Rigidbody* body = at->GetGameObject().GetComponent<Rigidbody>();
+        if (body && body->IsActiveAndEnabled()) return static_cast<int>(at->GetGameObject().Id().Index);
+    }
+    return static_cast<int>(collider.GetGameObject().Id().Index);
+}
+
+bool Listening(const Component& component) {
+    return component.IsActiveAndEnabled() && component.GetGameObject().ActiveInHierarchy();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Lifetime
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime, const PhysicsSettings& settings)
+    : _runtime(&runtime), _settings(settings), _bullet(std::make_unique<Bullet>()) {
+    _bullet->World.setGravity(ToBullet(settings.Gravity));
+    _bullet->World.getSolverInfo().m_numIterations = settings.SolverIterations;
+    runtime.AddSystem(*this);
+}
+
+PhysicsWorld::~PhysicsWorld() { Release(); }
+
+PhysicsWorld* PhysicsWorld::Make(const PhysicsSettings& settings) {
+    Runtime* runtime = Runtime::CurrentOrNull();
+    assert(runtime && "the physics world needs a Runtime");
+    auto& slot = Slot();
+    if (slot) {
+        // A world left behind by an ended Runtime, or released by Quit.
+        if (slot->_runtime == runtime) runtime->RemoveSystem(*slot);
+        slot.reset();
+    }
+    slot.reset(new PhysicsWorld(*runtime, settings));
+    return slot.get();
+}
+
+PhysicsWorld& PhysicsWorld::Current() {
+    if (PhysicsWorld* world = CurrentOrNull()) return *world;
+    return *Make(PhysicsSettings{});
+}
+
+PhysicsWorld* PhysicsWorld::CurrentOrNull() {
+    const auto& slot = Slot();
+    Runtime* runtime = Runtime::CurrentOrNull();
+    return slot && runtime && slot->_runtime == runtime && slot->_bullet ? slot.get() : nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Create(const PhysicsSettings& settings) {
+    if (PhysicsWorld* world = CurrentOrNull()) {
+        Debug::LogError("PhysicsWorld::Create: this Runtime already has a physics world; create it before the "
+                        "first collider or body is enabled");
+        return *world;
+    }
+    PhysicsSettings checked = settings;
+    const PhysicsSettings defaults;
+    if (!std::isfinite(checked.Gravity.x) || !std::isfinite(checked.Gravity.y) || !std::isfinite(checked.Gravity.z)) {
+        Debug::LogWarning("PhysicsSettings.Gravity is not finite; using (0, -9.81, 0)");
+        checked.Gravity = defaults.Gravity;
+    }
+    if (checked.SolverIterations < 1) {
+        Debug::LogWarning("PhysicsSettings.SolverIterations must be at least 1; using 10");
+        checked.SolverIterations = defaults.SolverIterations;
+    }
+    return *Make(checked);
+}
+
+void PhysicsWorld::Release() {
+    if (!_bullet) return;
+    // Every collider has normally left by now (scenes unload before this); any that
+    // did not are detached so that they never reach a freed world.
+    for (auto& entry : _colliders) {
+        if (entry->Object) _bullet->World.removeCollisionObject(entry->Object.get());
+        if (Object::IsAlive(entry->Id)) entry->Owner->_entry = nullptr;
+    }
+    for (auto& entry : _bodies) {
+        if (entry->Body) _bullet->World.removeRigidBody(entry->Body.get());
+        if (Object::IsAlive(entry->Id)) entry->Owner->_entry = nullptr;
+    }
+    _bodies.clear();
+    _colliders.clear();
+    _pairs.clear();
+    _bullet.reset();
+}
+
+void PhysicsWorld::SceneUnloaded(Scene& scene) {
+    if (!_runtime || &scene != &_runtime->PersistentScene()) return;
+    // The Runtime quits or ends. The system stays listed (removing it here would
+    // skip the next system's call); the next world made under this Runtime unlists it.
+    Release();
+    _runtime = nullptr;
+}
+
+Vector3 PhysicsWorld::Gravity() const { return _bullet ? FromBullet(_bullet->World.getGravity()) : _settings.Gravity; }
+
+void PhysicsWorld::SetGravity(const Vector3& gravity) {
+    _settings.Gravity = gravity;
+    if (_bullet) _bullet->World.setGravity(ToBullet(gravity));
+}
+
+// ---------------------------------------------------------------------------
+// Membership
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+    if (!_bullet || collider._entry) return;
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->Owner = &collider;
+    entry->Id = collider.Id();
+    entry->Index = _colliders.size();
+    collider._entry = entry.get();
+    _colliders.push_back(std::move(entry));
+    Rebind(collider.GetGameObject());
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    if (!_bullet || body._entry) return;
+    auto entry = std::make_unique<BodyEntry>();
+    entry->Owner = &body;
+    entry->Id = body.Id();
+    entry->Index = _bodies.size();
+    body._entry = entry.get();
+    _bodies.push_back(std::move(entry));
+    Rebind(body.GetGameObject());
+}
+
+// Takes the Bullet objects of `object`'s colliders and body out of the Bullet world;
+// the body is freed (it may point at a shape about to change).
+void PhysicsWorld::TakeOut(GameObject& object) {
+    btDiscreteDynamicsWorld& world = _bullet->World;
+    for (int i = 0; i < object.ComponentCount(); ++i) {
+        Component& part = object.GetComponentAt(i);
+        if (auto* collider = dynamic_cast<Collider*>(&part)) {
+            if (ColliderEntry* entry = collider->_entry; entry && entry->Object)
+                world.removeCollisionObject(entry->Object.get());
+        } else if (auto* body = dynamic_cast<Rigidbody*>(&part)) {
+            if (BodyEntry* entry = body->_entry; entry && entry->Body) {
+                world.removeRigidBody(entry->Body.get());
+                entry->Body.reset();
+                entry->Motion.reset();
+            }
+        }
+    }
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+    ColliderEntry* entry = collider._entry;
+    if (!entry || !_bullet) return;
+    GameObject& object = collider.GetGameObject();
+    TakeOut(object);
+    collider._entry = nullptr;
+    const std::size_t index = entry->Index;
+    std::swap(_colliders[index], _colliders.back());
+    _colliders[index]->Index = index;
+    _colliders.pop_back();
+    Rebind(object);
+    EndContactsOf(collider);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    BodyEntry* entry = body._entry;
+    if (!entry || !_bullet) return;
+    GameObject& object = body.GetGameObject();
+    TakeOut(object);
+    body._entry = nullptr;
+    const std::size_t index = entry->Index;
+    std::swap(_bodies[index], _bodies.back());
+    _bodies[index]->Index = index;
+    _bodies.pop_back();
+    Rebind(object);
+}
+
+void PhysicsWorld::Rebind(GameObject& object) {
+    if (!_bullet) return;
+    btDiscreteDynamicsWorld& world = _bullet->World;
+    TakeOut(object);
+
+    BodyEntry* body = nullptr;
+    ColliderEntry* main = nullptr;
+    ColliderEntry* firstTrigger = nullptr;
+    for (int i = 0; i < object.ComponentCount(); ++i) {
+        Component& part = object.GetComponentAt(i);
+        if (auto* collider = dynamic_cast<Collider*>(&part); collider && collider->_entry) {
+            ColliderEntry& entry = *collider->_entry;
+            if (!main && !collider->IsTrigger) main = &entry;
+            if (!firstTrigger && collider->IsTrigger) firstTrigger = &entry;
+        } else if (auto* rigidbody = dynamic_cast<Rigidbody*>(&part); rigidbody && rigidbody->_entry && !body) {
+            body = rigidbody->_entry;
+        }
+    }
+    if (!main) main = firstTrigger;
+    if (!body) main = nullptr;
+
+    const Transform& transform = object.GetTransform();
+    const btTransform pose = IsFinite(transform.Position()) ? PoseOf(transform) : btTransform::getIdentity();
+    const Vector3 scale = transform.LossyScale();
+    const bool bodyMoves = body && !body->Owner->IsKinematic;
+
+    for (int i = 0; i < object.ComponentCount(); ++i) {
+        auto* collider = dynamic_cast<Collider*>(&object.GetComponentAt(i));
+        if (!collider || !collider->_entry) continue;
+        ColliderEntry& entry = *collider->_entry;
+        entry.Object.reset();
+        entry.Size = collider->ShapeSize();
+        entry.Center = collider->Center;
+        entry.Scale = scale;
+        entry.Trigger = collider->IsTrigger;
+        entry.Shape = collider->MakeShape(scale);
+        // A centred shape is used as it is: a compound costs a second level of tests per pair.
+        entry.Compound.reset();
+        if (collider->Center != Vector3(0) && IsFinite(collider->Center * scale)) {
+            entry.Compound = std::make_unique<btCompoundShape>(false, 1);
+            entry.Compound->addChildShape(
+                btTransform(btQuaternion::getIdentity(), ToBullet(collider->Center * scale)), entry.Shape.get());
+        }
+        if (&entry == main) continue;
+        entry.Object = std::make_unique<btCollisionObject>();
+        entry.Object->setCollisionShape(entry.Placed());
+        entry.Object->setWorldTransform(pose);
+        entry.Object->setUserPointer(collider);
+        int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        if (entry.Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        entry.Object->setCollisionFlags(flags);
+        // Moved by scripts at any time: never put to sleep, so overlaps are always tested.
+        entry.Object->forceActivationState(DISABLE_DEACTIVATION);
+        int group = 0, mask = 0;
+        FilterFor(entry.Trigger, false, group, mask);
+        world.addCollisionObject(entry.Object.get(), group, mask);
+        entry.Object->setUserIndex(GroupOf(*collider));
+    }
+
+    if (body) {
+        Rigidbody& rigidbody = *body->Owner;
+        body->Main = main;
+        body->Kinematic = rigidbody.IsKinematic;
+        body->Mass = ClampedMass(rigidbody.Mass);
+        btCollisionShape* shape = main ? main->Placed() : &_bullet->Empty;
+        const btScalar mass = body->Kinematic ? 0 : body->Mass;
+        btVector3 inertia(0, 0, 0);
+        if (!body->Kinematic) {
+            if (main)
+                shape->calculateLocalInertia(mass, inertia);
+            else
+                inertia = btVector3(mass, mass, mass);
+        }
+        body->Motion = std::make_unique<btDefaultMotionState>(pose);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, body->Motion.get(), shape, inertia);
+        body->Body = std::make_unique<btRigidBody>(info);
+        btRigidBody& rigid = *body->Body;
+        rigid.setUserPointer(main ? main->Owner : nullptr);
+        int flags = rigid.getCollisionFlags();
+        if (body->Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (main && main->Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        rigid.setCollisionFlags(flags);
+        if (body->Kinematic || (main && main->Trigger)) rigid.forceActivationState(DISABLE_DEACTIVATION);
+        if (rigidbody.FreezeRotation) rigid.setAngularFactor(0);
+        if (!body->Kinematic) {
+            rigid.setLinearVelocity(ToBullet(rigidbody._velocity));
+            rigid.setAngularVelocity(ToBullet(rigidbody._angularVelocity));
+        }
+        int group = 0, mask = 0;
+        FilterFor(main && main->Trigger, bodyMoves, group, mask);
+        if (!main) mask = 0;  // nothing to touch
+        world.addRigidBody(&rigid, group, mask);
+        rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rigid.setGravity(rigidbody.UseGravity ? world.getGravity() : btVector3(0, 0, 0));
+        body->LastPosition = transform.Position();
+        body->LastRotation = transform.Rotation();
+        rigid.setUserIndex(static_cast<int>(object.Id().Index));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::FixedStep() {
+    if (!_bullet) return;
+    const float step = Time::FixedDeltaTime();
+    if (!(step > 0)) return;
+    PosesIn(step);
+    _bullet->World.stepSimulation(step, 0);  // exactly one step of `step` seconds
+    PosesOut();
+    CollectContacts();
+    DispatchContacts();
+}
+
+void PhysicsWorld::PosesIn(float step) {
+    // Sizes, centres, scales or trigger flags changed through the fields.
+    _rebinds.clear();
+    for (const auto& entry : _colliders) {
+        const Collider& collider = *entry->Owner;
+        if (entry->Size != collider.ShapeSize() || entry->Center != collider.Center ||
+            entry->Trigger != collider.IsTrigger || entry->Scale != collider.GetTransform().LossyScale())
+            _rebinds.emplace_back(collider.GetGameObject());
+    }
+    for (const auto& entry : _bodies)
+        if (entry->Kinematic != entry->Owner->IsKinematic) _rebinds.emplace_back(entry->Owner->GetGameObject());
+    for (const Ref<GameObject>& object : _rebinds)
+        if (GameObject* alive = object.Get()) Rebind(*alive);
+    _rebinds.clear();
+
+    for (const auto& entry : _colliders) {
+        if (!entry->Object) continue;
+        // A pose gone non-finite (a script's NaN) is not passed on: Bullet's broadphase
+        // cannot hold it. The collider stays where it last was.
+        if (IsFinite(entry->Owner->GetTransform().Position()))
+            entry->Object->setWorldTransform(PoseOf(entry->Owner->GetTransform()));
+        entry->Object->setUserIndex(GroupOf(*entry->Owner));  // a parent may have gained or lost a body
+    }
+
+    const btVector3 gravity = _bullet->World.getGravity();
+    for (const auto& entry : _bodies) {
+        Rigidbody& rigidbody = *entry->Owner;
+        Transform& transform = rigidbody.GetTransform();
+        if (rigidbody._movePosition) transform.SetPosition(*rigidbody._movePosition);
+        if (rigidbody._moveRotation) transform.SetRotation(*rigidbody._moveRotation);
+        rigidbody._movePosition.reset();
+        rigidbody._moveRotation.reset();
+        btRigidBody& body = *entry->Body;
+        const btTransform pose = PoseOf(transform);
+        if (!IsFinite(transform.Position())) {
+            rigidbody._force = Vector3(0);
+            continue;  // as for colliders: the body stays where it was
+        }
+        if (entry->Kinematic) {
+            entry->Motion->setWorldTransform(pose);
+            rigidbody._force = Vector3(0);
+            continue;
+        }
+        if (transform.Position() != entry->LastPosition || transform.Rotation() != entry->LastRotation) {
+            body.setWorldTransform(pose);
+            body.setInterpolationWorldTransform(pose);
+            entry->Motion->setWorldTransform(pose);
+            body.activate(true);
+        }
+        if (rigidbody._velocityChanged) {
+            body.setLinearVelocity(ToBullet(rigidbody._velocity));
+            body.setAngularVelocity(ToBullet(rigidbody._angularVelocity));
+            body.activate(true);
+            rigidbody._velocityChanged = false;
+        }
+        const float mass = ClampedMass(rigidbody.Mass);
+        if (mass != entry->Mass) {
+            entry->Mass = mass;
+            btVector3 inertia(mass, mass, mass);
+            if (entry->Main) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+            body.setMassProps(mass, inertia);
+            body.updateInertiaTensor();
+        }
+        if (rigidbody._force != Vector3(0)) {
+            body.applyCentralForce(ToBullet(rigidbody._force));
+            body.activate(true);
+        }
+        body.setGravity(rigidbody.UseGravity ? gravity : btVector3(0, 0, 0));
+        body.setDamping(DampingFor(rigidbody.Drag, step), DampingFor(rigidbody.AngularDrag, step));
+        body.setAngularFactor(rigidbody.FreezeRotation ? 0 : 1);
+    }
+}
+
+void PhysicsWorld::PosesOut() {
+    for (const auto& entry : _bodies) {
+        Rigidbody& rigidbody = *entry->Owner;
+        btRigidBody& body = *entry->Body;
+        rigidbody._force = Vector3(0);
+        rigidbody._velocity = FromBullet(body.getLinearVelocity());
+        rigidbody._angularVelocity = FromBullet(body.getAngularVelocity());
+        if (entry->Kinematic) continue;
+        Transform& transform = rigidbody.GetTransform();
+        const btTransform& pose = body.getWorldTransform();
+        transform.SetPositionAndRotation(FromBullet(pose.getOrigin()), FromBullet(pose.getRotation()));
+        entry->LastPosition = transform.Position();
+        entry->LastRotation = transform.Rotation();
+    }
+}
+
+void PhysicsWorld::CollectContacts() {
+    _current.clear();
+    btCollisionDispatcher& dispatcher = _bullet->Dispatcher;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        // A manifold keeps nearby points up to a small distance apart; only a point at
+        // or below zero distance is an overlap.
+        bool touching = false;
+        for (int p = 0; p < manifold->getNumContacts() && !touching; ++p)
+            touching = manifold->getContactPoint(p).getDistance() <= 0;
+        if (!touching) continue;
+        auto* a = static_cast<Collider*>(manifold->getBody0()->getUserPointer());
+        auto* b = static_cast<Collider*>(manifold->getBody1()->getUserPointer());
+        if (!a || !b || a == b || (!a->IsTrigger && !b->IsTrigger)) continue;
+        if (&a->GetGameObject() == &b->GetGameObject()) continue;
+        Pair pair{KeyOf(a->Id()), KeyOf(b->Id()), a, b};
+        if (pair.KeyB < pair.KeyA) pair = Pair{pair.KeyB, pair.KeyA, b, a};
+        _current.push_back(pair);
+    }
+    std::sort(_current.begin(), _current.end());
+    _current.erase(std::unique(_current.begin(), _current.end()), _current.end());
+
+    _events.clear();
+    std::size_t known = 0, found = 0;
+    while (known < _pairs.size() || found < _current.size()) {
+        if (found == _current.size() || (known < _pairs.size() && _pairs[known] < _current[found])) {
+            _events.push_back({_pairs[known++], false});
+        } else if (known == _pairs.size() || _current[found] < _pairs[known]) {
+            _events.push_back({_current[found++], true});
+        } else {
+            ++known;
+            ++found;
+        }
+    }
+    // Exits first, so that a pair that changed partners reads as leave, then enter.
+    std::stable_partition(_events.begin(), _events.end(), [](const Event& event) { return !event.Enter; });
+}
+
+void PhysicsWorld::DispatchContacts() {
+    for (std::size_t i = 0; i < _events.size(); ++i) {
+        const Event event = _events[i];
+        auto at = std::lower_bound(_pairs.begin(), _pairs.end(), event.Contact);
+        const bool known = at != _pairs.end() && *at == event.Contact;
+        if (!event.Enter) {
+            if (!known) continue;  // already ended by a callback (a collider disabled)
+            _pairs.erase(at);
+            Deliver(event.Contact, false);
+            continue;
+        }
+        // Both colliders must still be in the world: an earlier callback may have
+        // disabled, deactivated or destroyed one of them.
+        const bool present = Object::IsAlive(IdOf(event.Contact.KeyA)) && Object::IsAlive(IdOf(event.Contact.KeyB)) &&
+                             event.Contact.A->_entry && event.Contact.B->_entry;
+        if (known || !present) continue;
+        _pairs.insert(at, event.Contact);
+        Deliver(event.Contact, true);
+    }
+    _events.clear();
+}
+
+void PhysicsWorld::EndContactsOf(Collider& collider) {
+    const std::uint64_t key = KeyOf(collider.Id());
+    std::vector<Pair> ended;
+    for (const Pair& pair : _pairs)
+        if (pair.KeyA == key || pair.KeyB == key) ended.push_back(pair);
+    if (ended.empty()) return;
+    std::erase_if(_pairs, [&](const Pair& pair) { return pair.KeyA == key || pair.KeyB == key; });
+    for (const Pair& pair : ended) Deliver(pair, false);
+}
+
+void PhysicsWorld::Deliver(const Pair& pair, bool enter) {
+    // Receivers are collected first: a callback may add, disable or destroy
+    // components, and a freed one must never be called.
+    struct Call {
+        Ref<Component> Target;
+        Ref<Collider> Other;
+    };
+    std::vector<Call> calls;
+    // A pair never outlives its colliders (leaving the world ends it); the ids are
+    // still checked before the pointers are read.
+    const Ref<Collider> first(Object::IsAlive(IdOf(pair.KeyA)) ? pair.A : nullptr);
+    const Ref<Collider> second(Object::IsAlive(IdOf(pair.KeyB)) ? pair.B : nullptr);
+    auto collect = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
+        Collider* alive = self.Get();
+        if (!alive || !other) return;
+        GameObject& object = alive->GetGameObject();
+        if (!object.ActiveInHierarchy()) return;
+        for (int i = 0; i < object.ComponentCount(); ++i) {
+            Component& component = object.GetComponentAt(i);
+            if (Listening(component)) calls.push_back({Ref<Component>(component), other});
+        }
+    };
+    collect(first, second);
+    collect(second, first);
+    for (const Call& call : calls) {
+        Component* target = call.Target.Get();
+        Collider* other = call.Other.Get();
+        if (!target || !other || !Listening(*target)) continue;
+        // An enter stops once either collider has left the world mid-dispatch (its
+        // exit has then been sent already).
+        if (enter && (!first || !second || !first->_entry || !second->_entry)) break;
+        try {
+            if (enter)
+                target->OnTriggerEnter(*other);
+            else
+                target->OnTriggerExit(*other);
+        } catch (const std::exception& exception) {
+            Debug::LogException(exception);
+        } catch (...) {
+            Debug::LogException("unknown failure in a trigger callback");
+        }
+    }
+}
+
+}  // namespace Engine
