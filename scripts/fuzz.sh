@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the save reader's fuzz target with clang and runs it for SECONDS (default 60)
-# over the seed corpus of real saves. Exits non-zero on any crash, leak or sanitizer report.
+# over the seed corpus of real saves. Exits non-zero on any crash, leak, memory
+# blow-up or sanitizer report, keeping the failing input in build/fuzz/artifacts.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 seconds="${1:-60}"
@@ -8,15 +9,22 @@ if [[ ! -f "$ROOT/build/fuzz/build.ninja" ]]; then
   cmake -S "$ROOT/fuzz" -B "$ROOT/build/fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >&2
 fi
 cmake --build "$ROOT/build/fuzz" >&2
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cp "$ROOT"/fuzz/corpus/* "$work/"
+corpus="$(mktemp -d)"
+trap 'rm -rf "$corpus"' EXIT
+cp "$ROOT"/fuzz/corpus/* "$corpus/"
+artifacts="$ROOT/build/fuzz/artifacts"
+mkdir -p "$artifacts"
+log="$ROOT/build/fuzz/last-run.log"
 echo "== fuzzing the save reader for ${seconds}s" >&2
-"$ROOT/build/fuzz/save_reader_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
-  -artifact_prefix="$work/" -print_final_stats=1 "$work" 2>&1 | tail -n 12
-status=${PIPESTATUS[0]}
+set +e
+"$ROOT/build/fuzz/save_reader_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 \
+  -max_len=65536 -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" > "$log" 2>&1
+status=$?
+set -e
 if [[ $status -ne 0 ]]; then
-  echo "fuzzing found a fault; the failing input is in $work" >&2
-  trap - EXIT
+  cat "$log"
+  echo "fuzzing found a fault; the failing input is in $artifacts" >&2
+else
+  tail -n 8 "$log"
 fi
 exit "$status"

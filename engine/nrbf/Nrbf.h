@@ -139,7 +139,7 @@ private:
 
 /// Limits that keep a hostile message from costing unbounded memory or time.
 struct ReadLimits {
-    std::size_t MaxValues = 1u << 20;  // member values and array elements, in all
+    std::size_t MaxValues = 1u << 18;  // member values, member names and array elements, in all
     int MaxDepth = 64;                 // records nested inside member values
 };
 
