@@ -507,6 +507,14 @@ void Runtime::RemoveSystem(RuntimeSystem& system) { std::erase(_systems, &system
 
 // ---------------------------------------------------------------------------
 
+void AttachToCurrentRuntime(RuntimeSystem& system, Runtime*& attachedTo) {
+    Runtime* runtime = Runtime::CurrentOrNull();
+    if (!runtime || runtime == attachedTo) return;
+    runtime->RemoveSystem(system);
+    runtime->AddSystem(system);
+    attachedTo = runtime;
+}
+
 void Destroy(GameObject& object) { Runtime::Current().RequestDestroy(object); }
 void Destroy(Component& component) { Runtime::Current().RequestDestroy(component); }
 void DontDestroyOnLoad(GameObject& object) { Runtime::Current().MarkPersistent(object); }

@@ -161,6 +161,12 @@ private:
     std::vector<DestroyRequest> _destroyQueue;
 };
 
+/// Adds `system` to the current Runtime unless `attachedTo` already names it, and
+/// records it there. Lazily created per-Runtime systems (tweens, tasks, navigation)
+/// call this on first use; a Runtime that quit may still list the system, so it is
+/// never listed twice.
+void AttachToCurrentRuntime(RuntimeSystem& system, Runtime*& attachedTo);
+
 /// Frees an object (with its children) or a component at the end of the frame.
 void Destroy(GameObject& object);
 void Destroy(Component& component);

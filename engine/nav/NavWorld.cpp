@@ -119,11 +119,7 @@ NavWorld& NavWorld::Instance() {
 }
 
 void NavWorld::AttachToCurrentRuntime() {
-    Runtime* runtime = Runtime::CurrentOrNull();
-    if (!runtime || runtime == _attached) return;
-    runtime->RemoveSystem(*this);  // after Quit the same Runtime may still list it
-    runtime->AddSystem(*this);
-    _attached = runtime;
+    Engine::AttachToCurrentRuntime(*this, _attached);
 }
 
 void NavWorld::MarkDirty() {

@@ -84,11 +84,7 @@ private:
     };
 
     void AttachToCurrentRuntime() {
-        Runtime* runtime = Runtime::CurrentOrNull();
-        if (!runtime || runtime == _attached) return;
-        runtime->RemoveSystem(*this);  // after Quit the same Runtime may still list it
-        runtime->AddSystem(*this);
-        _attached = runtime;
+        Engine::AttachToCurrentRuntime(*this, _attached);
     }
 
     std::unordered_map<std::uint64_t, std::coroutine_handle<>> _frames;

@@ -141,11 +141,7 @@ public:
 
 private:
     void AttachToCurrentRuntime() {
-        Runtime* runtime = Runtime::CurrentOrNull();
-        if (!runtime || runtime == _attached) return;
-        runtime->RemoveSystem(*this);  // after Quit the same Runtime may still list it
-        runtime->AddSystem(*this);
-        _attached = runtime;
+        Engine::AttachToCurrentRuntime(*this, _attached);
     }
 
     static void Apply(const Entry& entry, Transform& transform, float fraction) {
