@@ -1,0 +1,198 @@
+// The input state of the process and the per-frame system that delivers pointer events.
+#include "engine/ui/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+namespace {
+
+struct Capture {
+    int PointerId = 0;
+    PointerHandler* Handler = nullptr;
+};
+
+class InputSystem final : public RuntimeSystem {
+public:
+    /// The system, attached to the current Runtime (a new Runtime starts with no input).
+    static InputSystem& Instance() {
+        InputSystem& system = Raw();
+        system.Attach();
+        return system;
+    }
+
+    static InputSystem& Raw() {
+        // Never destroyed, so that a Runtime ending late at exit never sees a dead system.
+        static InputSystem* system = new InputSystem();
+        return *system;
+    }
+
+    void PreUpdate() override { Dispatch(); }
+
+    void SceneUnloaded(Scene& scene) override {
+        Runtime* runtime = Runtime::CurrentOrNull();
+        if (runtime != _attached || !runtime || &scene != &runtime->PersistentScene()) return;
+        _attached = nullptr;
+        Reset();
+        _handlers.clear();
+    }
+
+    void Reset() {
+        _queue.clear();
+        _pointers.clear();
+        _captures.clear();
+        _keys.fill(false);
+        _axes.fill(0.0f);
+    }
+
+    void Dispatch() {
+        for (Input::Pointer& pointer : _pointers) {
+            pointer.Delta = Vector2(0);
+            pointer.Began = false;
+        }
+        // Handlers may feed or register while being told; take the events first.
+        std::vector<PointerEvent> events;
+        events.swap(_queue);
+        for (const PointerEvent& event : events) Deliver(event);
+    }
+
+    void AddHandler(PointerHandler& handler) {
+        if (std::find(_handlers.begin(), _handlers.end(), &handler) == _handlers.end()) _handlers.push_back(&handler);
+    }
+
+    void RemoveHandler(PointerHandler& handler) {
+        std::erase(_handlers, &handler);
+        std::erase_if(_captures, [&](const Capture& capture) { return capture.Handler == &handler; });
+    }
+
+    std::vector<PointerEvent> _queue;
+    std::vector<Input::Pointer> _pointers;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> _keys{};
+    std::array<float, static_cast<std::size_t>(GamepadAxis::Count)> _axes{};
+    Vector2 _screen{1280, 720};
+
+private:
+    void Attach() {
+        Runtime* before = _attached;
+        AttachToCurrentRuntime(*this, _attached);
+        if (_attached != before) Reset();
+    }
+
+    PointerHandler* Captor(int id) const {
+        for (const Capture& capture : _captures)
+            if (capture.PointerId == id) return capture.Handler;
+        return nullptr;
+    }
+
+    PointerHandler* Hit(Vector2 position) const {
+        PointerHandler* best = nullptr;
+        for (PointerHandler* handler : _handlers) {
+            if (best && handler->PointerLayer() <= best->PointerLayer()) continue;
+            if (handler->HitTest(position)) best = handler;
+        }
+        return best;
+    }
+
+    static void Tell(PointerHandler* handler, void (PointerHandler::*call)(const PointerEvent&), const PointerEvent& event) {
+        if (!handler) return;
+        try {
+            (handler->*call)(event);
+        } catch (const std::exception& exception) {
+            Debug::LogException(exception);
+        }
+    }
+
+    void Deliver(const PointerEvent& event) {
+        auto found = std::find_if(_pointers.begin(), _pointers.end(), [&](const Input::Pointer& p) { return p.Id == event.Id; });
+        switch (event.Phase) {
+            case PointerPhase::Down: {
+                if (found != _pointers.end()) {
+                    // A second press without a release (a lost event): release the first.
+                    Deliver({event.Id, PointerPhase::Up, found->Position});
+                }
+                PointerHandler* handler = Hit(event.Position);
+                Input::Pointer pointer;
+                pointer.Id = event.Id;
+                pointer.Position = pointer.StartPosition = event.Position;
+                pointer.OverUI = handler != nullptr;
+                pointer.Began = true;
+                _pointers.push_back(pointer);
+                if (handler) {
+                    _captures.push_back({event.Id, handler});
+                    Tell(handler, &PointerHandler::OnPointerDown, event);
+                }
+                break;
+            }
+            case PointerPhase::Move: {
+                if (found == _pointers.end()) return;  // a hovering mouse
+                found->Delta += event.Position - found->Position;
+                found->Position = event.Position;
+                Tell(Captor(event.Id), &PointerHandler::OnDrag, event);
+                break;
+            }
+            case PointerPhase::Up: {
+                if (found == _pointers.end()) return;
+                _pointers.erase(found);
+                PointerHandler* handler = Captor(event.Id);
+                std::erase_if(_captures, [&](const Capture& capture) { return capture.PointerId == event.Id; });
+                Tell(handler, &PointerHandler::OnPointerUp, event);
+                break;
+            }
+        }
+    }
+
+    std::vector<PointerHandler*> _handlers;
+    std::vector<Capture> _captures;
+    Runtime* _attached = nullptr;
+};
+
+}  // namespace
+
+PointerHandler::~PointerHandler() {
+    // A handler that forgot to unregister must not be called after it is gone.
+    InputSystem::Raw().RemoveHandler(*this);
+}
+
+void Input::Queue(const PointerEvent& event) { InputSystem::Instance()._queue.push_back(event); }
+
+void Input::SetKey(Key key, bool down) {
+    if (key == Key::Count) return;
+    InputSystem::Instance()._keys[static_cast<std::size_t>(key)] = down;
+}
+
+void Input::SetGamepadAxis(GamepadAxis axis, float value) {
+    if (axis == GamepadAxis::Count) return;
+    InputSystem::Instance()._axes[static_cast<std::size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::SetScreenSize(Vector2 size) { InputSystem::Instance()._screen = size; }
+void Input::Reset() { InputSystem::Instance().Reset(); }
+
+bool Input::GetKey(Key key) {
+    if (key == Key::Count) return false;
+    return InputSystem::Instance()._keys[static_cast<std::size_t>(key)];
+}
+
+float Input::GetGamepadAxis(GamepadAxis axis) {
+    if (axis == GamepadAxis::Count) return 0.0f;
+    return InputSystem::Instance()._axes[static_cast<std::size_t>(axis)];
+}
+
+Vector2 Input::ScreenSize() { return InputSystem::Instance()._screen; }
+std::span<const Input::Pointer> Input::Pointers() { return InputSystem::Instance()._pointers; }
+
+const Input::Pointer* Input::FindPointer(int id) {
+    for (const Pointer& pointer : InputSystem::Instance()._pointers)
+        if (pointer.Id == id) return &pointer;
+    return nullptr;
+}
+
+void Input::AddHandler(PointerHandler& handler) { InputSystem::Instance().AddHandler(handler); }
+void Input::RemoveHandler(PointerHandler& handler) { InputSystem::Instance().RemoveHandler(handler); }
+void Input::Dispatch() { InputSystem::Instance().Dispatch(); }
+
+}  // namespace Engine

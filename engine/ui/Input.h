@@ -1,0 +1,82 @@
+// Pointer, keyboard and gamepad input. The window (SDL events), scripted scenarios
+// and tests feed it; widgets and game code read it. Pointer events are queued and
+// delivered at the start of the next frame, before any Update, in the order fed:
+// a pointer that goes down is captured by the topmost handler whose area contains
+// it (the floating joystick, a button), which then receives its drags and its
+// release. Pointers no handler took are "free": the finger-drag camera moves with
+// those. Screen positions are in pixels, origin at the top left, y down.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace Engine {
+
+enum class PointerPhase : std::uint8_t { Down, Move, Up };
+
+struct PointerEvent {
+    int Id = 0;  // a finger's number, or Input::kMousePointer
+    PointerPhase Phase = PointerPhase::Down;
+    Vector2 Position{0};
+};
+
+/// An area of the screen that takes pointers. Register it with Input::AddHandler
+/// while it is shown; a removed handler loses the pointers it held without a release.
+class PointerHandler {
+public:
+    virtual ~PointerHandler();
+    /// Handlers on a higher layer are asked first; equal layers by registration order.
+    virtual int PointerLayer() const { return 0; }
+    virtual bool HitTest(Vector2 position) const = 0;
+    virtual void OnPointerDown(const PointerEvent& /*event*/) {}
+    virtual void OnDrag(const PointerEvent& /*event*/) {}
+    virtual void OnPointerUp(const PointerEvent& /*event*/) {}
+};
+
+enum class Key : std::uint8_t { Left, Right, Up, Down, A, D, W, S, Space, Escape, Count };
+enum class GamepadAxis : std::uint8_t { LeftX, LeftY, Count };
+
+class Input {
+public:
+    static constexpr int kMousePointer = -1;
+
+    struct Pointer {
+        int Id = 0;
+        Vector2 Position{0};
+        Vector2 StartPosition{0};
+        Vector2 Delta{0};         // movement during the current frame
+        bool OverUI = false;      // taken by a handler when it went down
+        bool Began = false;       // went down this frame
+    };
+
+    // Feeding
+    static void Queue(const PointerEvent& event);
+    static void PointerDown(int id, Vector2 position) { Queue({id, PointerPhase::Down, position}); }
+    static void PointerMove(int id, Vector2 position) { Queue({id, PointerPhase::Move, position}); }
+    static void PointerUp(int id, Vector2 position) { Queue({id, PointerPhase::Up, position}); }
+    static void SetKey(Key key, bool down);
+    /// A stick axis in [-1, 1]; y is up (the window flips SDL's downward axis).
+    static void SetGamepadAxis(GamepadAxis axis, float value);
+    static void SetScreenSize(Vector2 size);
+    /// Lets go of every pointer and key (focus lost, a new Runtime).
+    static void Reset();
+
+    // Reading
+    static bool GetKey(Key key);
+    static float GetGamepadAxis(GamepadAxis axis);
+    static Vector2 ScreenSize();
+    /// Pointers down after this frame's events.
+    static std::span<const Pointer> Pointers();
+    static const Pointer* FindPointer(int id);
+
+    static void AddHandler(PointerHandler& handler);
+    static void RemoveHandler(PointerHandler& handler);
+
+    /// Delivers the queued events now (the frame does this itself).
+    static void Dispatch();
+};
+
+}  // namespace Engine
