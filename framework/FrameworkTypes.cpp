@@ -15,7 +15,18 @@
 #include "framework/pool/Pool.h"
 #include "framework/pool/PoolableObject.h"
 #include "framework/sample/Heartbeat.h"
+#include "crowd/AbsoluteMovementController.h"
+#include "crowd/CameraFollowScript.h"
+#include "crowd/CustomJoystick.h"
 #include "crowd/DataWeaponPositions.h"
+#include "crowd/FixedCameraMoveSmooth.h"
+#include "crowd/FollowPathController.h"
+#include "crowd/HorizontalJoystick.h"
+#include "crowd/LookAtScript.h"
+#include "crowd/Rotator.h"
+#include "crowd/ScriptFollow.h"
+#include "crowd/Unwrapper.h"
+#include "engine/render/FingerDragCamera.h"
 #include "state/ConfigMain.h"
 #include "state/ConfigSounds.h"
 #include "state/ConfigTaptic.h"
@@ -48,6 +59,22 @@ void RegisterGameTypes() {
     registry.RegisterAsset<Template::Configs::ConfigTaptic>();
     registry.RegisterAsset<Data::Items::ItemWeapon>();
     registry.RegisterComponent<Data::DataWeaponPositions>();
+    registry.RegisterComponent<Engine::FingerDragCamera>();
+    registry.RegisterComponent<Joystick>();
+    registry.RegisterComponent<FloatingJoystick>();
+    registry.RegisterComponent<HorizontalJoystick>();
+    registry.RegisterComponent<Movement::CustomJoystick>();
+    registry.RegisterComponent<Movement::AbsoluteMovementController>();
+    registry.RegisterComponent<Movement::FollowController>();
+    registry.RegisterComponent<Movement::NavMeshFollowController>();
+    registry.RegisterComponent<Movement::FollowPathController>();
+    registry.RegisterComponent<Helpers::CameraFollowScript>();
+    registry.RegisterComponent<Helpers::DragCameraSmooth>();
+    registry.RegisterComponent<Helpers::FixedCameraMoveSmooth>();
+    registry.RegisterComponent<Helpers::ScriptFollow>();
+    registry.RegisterComponent<Helpers::LookAtScript>();
+    registry.RegisterComponent<Helpers::Unwrapper>();
+    registry.RegisterComponent<VelkorCore::Scripts::Components::Rotator>();
     registry.RegisterComponent<Template::Controllers::GameController>();
     registry.RegisterComponent<Template::Data::SessionData>();
 

@@ -42,6 +42,15 @@ struct EnumNames {
         static constexpr std::array Names{__VA_ARGS__};            \
     }
 
+/// The declared name of an enumeration value, else its number.
+template <class E>
+std::string EnumName(E value) {
+    const auto& names = EnumNames<E>::Names;
+    const auto index = static_cast<std::size_t>(value);
+    if (static_cast<long long>(value) >= 0 && index < names.size()) return names[index];
+    return std::to_string(static_cast<long long>(value));
+}
+
 namespace Detail {
 const char* JsonKindName(const Json& value);
 /// Loads the configuration asset at `path` for a field being read (errors name the field).

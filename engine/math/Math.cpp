@@ -61,6 +61,14 @@ float Angle(const Quaternion& a, const Quaternion& b) {
     return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Rad2Deg;
 }
 
+Quaternion Lerp(const Quaternion& from, const Quaternion& to, float t) {
+    t = Clamp01(t);
+    const Quaternion target = glm::dot(from, to) < 0.0f ? -to : to;
+    const Quaternion mixed = from * (1.0f - t) + target * t;
+    const float length = glm::length(mixed);
+    return length > 1e-12f ? mixed / length : Identity();
+}
+
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
     const float angle = Angle(from, to);
     if (angle == 0.0f) return to;

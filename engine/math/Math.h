@@ -44,6 +44,8 @@ Vector3 EulerAngles(const Quaternion& rotation);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Up);
 /// Spherical interpolation with t clamped to [0, 1].
 Quaternion Slerp(const Quaternion& from, const Quaternion& to, float t);
+/// Normalised linear interpolation along the shorter arc, t clamped to [0, 1].
+Quaternion Lerp(const Quaternion& from, const Quaternion& to, float t);
 /// Turns `from` towards `to` by at most `maxDegrees`.
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 /// The angle in degrees between two rotations.
