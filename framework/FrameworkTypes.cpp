@@ -14,6 +14,7 @@
 #include "framework/pool/EntityLifeTime.h"
 #include "framework/pool/Pool.h"
 #include "framework/pool/PoolableObject.h"
+#include "framework/sample/ContactLogger.h"
 #include "framework/sample/Heartbeat.h"
 #include "crowd/AbsoluteMovementController.h"
 #include "crowd/CameraFollowScript.h"
@@ -81,6 +82,7 @@ void RegisterGameTypes() {
     registry.RegisterAsset<Sample::HeartbeatConfig>();
     registry.RegisterComponent<Sample::HeartbeatSender>();
     registry.RegisterComponent<Sample::HeartbeatCounter>();
+    registry.RegisterComponent<Sample::ContactLogger>();
 }
 
 }  // namespace Velkor::Common

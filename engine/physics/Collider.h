@@ -36,13 +36,18 @@ public:
     bool IsTrigger = false;
     /// Offset of the shape's centre from the object's origin, in local units.
     Vector3 Center{0};
+    /// How much of the speed a contact gives back, in [0, 1]; two touching colliders
+    /// bounce by the product of theirs (so a bouncing ball needs a bouncy floor too).
+    float Bounciness = 0;
 
     /// The enabled Rigidbody on the same object, or null for a static collider.
     Rigidbody* AttachedRigidbody() const;
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("IsTrigger", &Collider::IsTrigger).Field("Center", &Collider::Center);
+        type.Field("IsTrigger", &Collider::IsTrigger)
+            .Field("Center", &Collider::Center)
+            .Field("Bounciness", &Collider::Bounciness);
     }
 
     void OnEnable() override;

@@ -343,6 +343,7 @@ void PhysicsWorld::Rebind(GameObject& object) {
         entry.Object->setCollisionShape(entry.Placed());
         entry.Object->setWorldTransform(pose);
         entry.Object->setUserPointer(collider);
+        entry.Object->setRestitution(Math::Clamp01(collider->Bounciness));
         int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (entry.Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         entry.Object->setCollisionFlags(flags);
@@ -373,6 +374,7 @@ void PhysicsWorld::Rebind(GameObject& object) {
         body->Body = std::make_unique<btRigidBody>(info);
         btRigidBody& rigid = *body->Body;
         rigid.setUserPointer(main ? main->Owner : nullptr);
+        if (main) rigid.setRestitution(Math::Clamp01(main->Owner->Bounciness));
         int flags = rigid.getCollisionFlags();
         if (body->Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (main && main->Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
