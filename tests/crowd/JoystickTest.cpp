@@ -84,7 +84,7 @@ TEST_F(InputTest, FreeFingersReportTheirMovementPerFrame) {
     EXPECT_EQ(Input::FindPointer(3), nullptr);
 }
 
-TEST_F(InputTest, RemovedHandlerIsNeverCalledAgainAndANewRuntimeStartsClean) {
+TEST_F(InputTest, RemovedHandlerIsNeverCalledAgain) {
     {
         Pad pad({0, 0}, {100, 100}, 0);
         Input::AddHandler(pad);
@@ -95,10 +95,18 @@ TEST_F(InputTest, RemovedHandlerIsNeverCalledAgainAndANewRuntimeStartsClean) {
     Input::PointerMove(0, {60, 60});
     Input::PointerUp(0, {60, 60});
     runtime.Frame();  // nothing may reach the dead handler
+    EXPECT_TRUE(Input::Pointers().empty());
+}
 
-    Input::SetKey(Engine::Key::W, true);
-    Input::PointerDown(5, {1, 1});
-    runtime.Frame();
+TEST(InputLifetimeTest, ANewRuntimeStartsWithNoKeysOrFingers) {
+    {
+        Engine::Runtime first;
+        first.CreateScene("First");
+        Input::SetKey(Engine::Key::W, true);
+        Input::PointerDown(5, {1, 1});
+        first.Frame();
+        ASSERT_EQ(Input::Pointers().size(), 1u);
+    }
     Engine::Runtime next;
     next.CreateScene("Next");
     EXPECT_FALSE(Input::GetKey(Engine::Key::W));
