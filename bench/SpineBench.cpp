@@ -26,7 +26,7 @@ void SignalDeliveryPerReceiver(benchmark::State& state) {
     Velkor::Common::ToolSignals bus;
     std::vector<Listener> listeners(receivers);
     for (Listener& listener : listeners) bus.Add(listener);
-    const Template::SignalCavemanDeath signal{1, {0, 0, 0}};
+    const Template::SignalCavemanDeath signal{1, {0, 0, 0}, {}};
     for (auto _ : state) bus.Send(signal);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(receivers));
     benchmark::DoNotOptimize(listeners.front().Heard);

@@ -1,5 +1,6 @@
 #include "framework/FrameworkTypes.h"
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -41,6 +42,7 @@ namespace Velkor::Common {
 void RegisterGameTypes() {
     auto& registry = Engine::TypeRegistry::Instance();
     Engine::RegisterPhysicsTypes(registry);
+    Engine::RegisterAudioTypes(registry);
     registry.RegisterComponent<Engine::NavMeshSurface>();
     registry.RegisterComponent<Engine::NavMeshObstacle>();
     registry.RegisterComponent<Engine::NavMeshAgent>();

@@ -1,18 +1,19 @@
-// The game's sound clips, by asset path: a chop, a throw, a grunt and a death.
+// The game's sound clips: a chop, a throw, a grunt and a death (files under assets/audio or "synth:" sounds).
 #pragma once
 
-#include <string>
+#include <memory>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/data/ScriptableObject.h"
 
 namespace Template::Configs {
 
 class ConfigSounds : public Engine::ScriptableObject {
 public:
-    std::string Chop;   // a member chops
-    std::string Shot;   // a member or an animal throws
-    std::string Uh;     // not played by any component
-    std::string Death;  // not played by any component
+    std::shared_ptr<Engine::AudioClip> Chop;   // a member chops
+    std::shared_ptr<Engine::AudioClip> Shot;   // a member or an animal throws
+    std::shared_ptr<Engine::AudioClip> Uh;     // not played by any component
+    std::shared_ptr<Engine::AudioClip> Death;  // not played by any component
 
     template <class B>
     static void Describe(B& type) {

@@ -19,6 +19,9 @@ struct SignalItemGather {
 struct SignalCavemanDeath {
     int PrefabId = 0;       // the dead member's template index
     Engine::Vector3 Pos{0};  // where it died
+    /// The caveman that died, so that a crowd can tell its own members' deaths from
+    /// a neutral caveman's.
+    Engine::Ref<Engine::GameObject> Caveman;
 };
 
 /// Every member of the crowd is dead.
