@@ -212,9 +212,9 @@ void PhysicsWorld::Release() {
 void PhysicsWorld::SceneUnloaded(Scene& scene) {
     if (!_runtime || &scene != &_runtime->PersistentScene()) return;
     // The Runtime quits or ends. The system stays listed (removing it here would
-    // skip the next system's call); the next world made under this Runtime unlists it.
+    // skip the next system's call); the next world made under this Runtime unlists
+    // it, which is why the Runtime is still remembered.
     Release();
-    _runtime = nullptr;
 }
 
 Vector3 PhysicsWorld::Gravity() const { return _bullet ? FromBullet(_bullet->World.getGravity()) : _settings.Gravity; }

@@ -518,6 +518,13 @@ TEST(PhysicsWorld, QuitEmptiesTheWorld) {
     rt.Quit();
     EXPECT_EQ(Engine::PhysicsWorld::CurrentOrNull(), nullptr);
     rt.Frame();
+
+    // A world made again under the same Runtime replaces the released one in its
+    // list of systems: the frames that follow never reach the freed world.
+    rt.CreateScene("Again");
+    GameObject::Create("Ball").AddComponent<SphereCollider>();
+    EXPECT_EQ(Engine::PhysicsWorld::Current().ColliderCount(), 1);
+    rt.RunFrames(3);
 }
 
 }  // namespace
