@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioTypes.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/ui/UiTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -43,6 +44,7 @@ void RegisterGameTypes() {
     auto& registry = Engine::TypeRegistry::Instance();
     Engine::RegisterPhysicsTypes(registry);
     Engine::RegisterAudioTypes(registry);
+    Engine::RegisterUiTypes(registry);
     registry.RegisterComponent<Engine::NavMeshSurface>();
     registry.RegisterComponent<Engine::NavMeshObstacle>();
     registry.RegisterComponent<Engine::NavMeshAgent>();
