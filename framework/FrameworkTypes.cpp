@@ -1,5 +1,6 @@
 #include "framework/FrameworkTypes.h"
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
@@ -43,6 +44,7 @@ namespace Velkor::Common {
 void RegisterGameTypes() {
     auto& registry = Engine::TypeRegistry::Instance();
     Engine::RegisterPhysicsTypes(registry);
+    Engine::RegisterAnimTypes(registry);
     Engine::RegisterAudioTypes(registry);
     Engine::RegisterUiTypes(registry);
     registry.RegisterComponent<Engine::NavMeshSurface>();
