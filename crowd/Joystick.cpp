@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
 namespace {
 
 constexpr float kGamepadDeadZone = 0.15f;
@@ -30,7 +33,22 @@ float Joystick::SnapFloat(float value, AxisOptions snapAxis) const {
     return value;
 }
 
-float Joystick::RadiusPixels() const { return std::max(1.0f, Radius * ShorterSide()); }
+float Joystick::RadiusPixels() const {
+    if (Engine::GameObject* background = Background.Get())
+        if (auto* rect = background->GetComponent<Engine::RectTransform>())
+            if (const float width = rect->ScreenRect().Size.x; width > 1) return width * 0.5f;
+    return std::max(1.0f, Radius * ShorterSide());
+}
+
+void Joystick::LateUpdate() {
+    Engine::GameObject* background = Background.Get();
+    if (background) {
+        if (background->ActiveSelf() != _backgroundVisible) background->SetActive(_backgroundVisible);
+        if (auto* rect = background->GetComponent<Engine::RectTransform>()) rect->SetScreenPosition(_center);
+    }
+    if (Engine::GameObject* handle = Handle.Get())
+        if (auto* rect = handle->GetComponent<Engine::RectTransform>()) rect->SetScreenPosition(HandleCenter());
+}
 
 Engine::Vector2 Joystick::HandleCenter() const {
     // Screen y grows downwards; the input's y is up.

@@ -32,6 +32,10 @@ public:
     /// Where the stick rests, as fractions of the screen.
     Engine::Vector2 RestPosition{0.5f, 0.8f};
     bool KeyboardAndGamepad = true;
+    /// The visible stick: widgets (with a RectTransform) placed under the finger each
+    /// frame. When Background is set its on-screen width is the stick's diameter.
+    Engine::Ref<Engine::GameObject> Background;
+    Engine::Ref<Engine::GameObject> Handle;
 
     float Horizontal() const override;
     float Vertical() const override;
@@ -57,6 +61,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void LateUpdate() override;
 
     template <class B>
     static void Describe(B& type) {
@@ -69,7 +74,9 @@ public:
             .Field("AreaMax", &Joystick::AreaMax)
             .Field("Radius", &Joystick::Radius)
             .Field("RestPosition", &Joystick::RestPosition)
-            .Field("KeyboardAndGamepad", &Joystick::KeyboardAndGamepad);
+            .Field("KeyboardAndGamepad", &Joystick::KeyboardAndGamepad)
+            .Field("Background", &Joystick::Background)
+            .Field("Handle", &Joystick::Handle);
     }
 
 protected:

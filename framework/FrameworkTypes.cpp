@@ -38,6 +38,7 @@
 #include "state/GameSettings.h"
 #include "state/ItemWeapon.h"
 #include "state/SessionData.h"
+#include "services/ServicesTypes.h"
 
 namespace Velkor::Common {
 
@@ -84,6 +85,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<VelkorCore::Scripts::Components::Rotator>();
     registry.RegisterComponent<Template::Controllers::GameController>();
     registry.RegisterComponent<Template::Data::SessionData>();
+    Template::Controllers::RegisterServicesTypes(registry);
 
     registry.RegisterAsset<Sample::HeartbeatConfig>();
     registry.RegisterComponent<Sample::HeartbeatSender>();

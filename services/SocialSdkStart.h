@@ -1,0 +1,25 @@
+// Starts the social-network SDK (whose app-events log also receives the analytics
+// events) and reports an app activation to it at start and whenever the app comes
+// back to the foreground. While the SDK shows its own interface over the game,
+// play stands still (time scale 0). One per process: the first becomes the
+// singleton and survives scene loads.
+#pragma once
+
+#include "framework/MonoSingleton.h"
+
+namespace Velkor::Helpers {
+
+class SocialSdkStart : public Common::MonoSingleton<SocialSdkStart> {
+public:
+    /// The singleton set-up, then an activation (SDK ready) or an initialisation.
+    void Awake() override;
+    /// On resume: an activation, or an initialisation whose completion logs one.
+    void OnApplicationPause(bool paused) override;
+
+    /// The init-complete handler: an activation, or a line saying initialisation failed.
+    void InitCallback();
+    /// The hide handler: time scale 1 while the game is shown, 0 while it is hidden.
+    void OnHideUnity(bool isGameShown);
+};
+
+}  // namespace Velkor::Helpers

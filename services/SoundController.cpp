@@ -1,0 +1,69 @@
+#include "services/SoundController.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "framework/ToolBox.h"
+
+namespace Template::Controllers {
+namespace {
+
+Engine::HapticKind KindOf(Configs::TapticTypes type) {
+    switch (type) {
+        case Configs::TapticTypes::Light: return Engine::HapticKind::Light;
+        case Configs::TapticTypes::Medium: return Engine::HapticKind::Medium;
+        case Configs::TapticTypes::Hard: return Engine::HapticKind::Hard;
+        case Configs::TapticTypes::Success: return Engine::HapticKind::Success;
+        case Configs::TapticTypes::Warning: return Engine::HapticKind::Warning;
+        case Configs::TapticTypes::Error: return Engine::HapticKind::Error;
+    }
+    return Engine::HapticKind::Light;
+}
+
+}  // namespace
+
+void SoundController::Awake() {
+    Vibro = Engine::PlayerPrefs::GetInt(vibroPref, 1) == 1;
+    Velkor::Common::ToolBox::Add(*this);
+}
+
+void SoundController::OnDestroy() {
+    // Only this controller's own entry: a controller of another scene stays registered.
+    const Velkor::Common::ToolBox::Entry* entry =
+        Velkor::Common::ToolBox::Instance().Find(Engine::KeyOf<SoundController>());
+    if (entry && entry->Object == this) Velkor::Common::ToolBox::Remove<SoundController>();
+}
+
+void SoundController::SetVibro(bool vibro) {
+    Engine::PlayerPrefs::SetInt(vibroPref, vibro ? 1 : 0);
+    // Written at once: the preference store is not written by anyone at quit, and a
+    // switch the player set must survive the app being closed.
+    Engine::PlayerPrefs::Save();
+    Vibro = vibro;
+}
+
+bool SoundController::HasConfig(const char* operation) const {
+    if (ConfigTaptic) return true;
+    Engine::Debug::LogError(std::string("SoundController.") + operation +
+                            ": ConfigTaptic is not set; set the SoundController's ConfigTaptic in the scene");
+    return false;
+}
+
+void SoundController::PlayCollision() {
+    if (HasConfig("PlayCollision")) PlayTaptic(ConfigTaptic->Collision);
+}
+
+void SoundController::PlayAddMoney() {
+    if (HasConfig("PlayAddMoney")) PlayTaptic(ConfigTaptic->CollectMoney);
+}
+
+void SoundController::PlayUi() {
+    if (HasConfig("PlayUi")) PlayTaptic(ConfigTaptic->Ui);
+}
+
+void SoundController::PlayTaptic(Configs::TapticTypes type) {
+    if (!Vibro) return;
+    Engine::Haptics::Play(KindOf(type));
+}
+
+}  // namespace Template::Controllers

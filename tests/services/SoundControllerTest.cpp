@@ -1,0 +1,179 @@
+// The sound and haptics controller: the vibration switch in the preferences across
+// scenes and restarts, the play operations rumbling the kinds ConfigTaptic names
+// only while vibration is on, its registry entry, and the device haptics doing
+// nothing headless or without a rumble-capable controller.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "framework/ToolBox.h"
+#include "services/SoundController.h"
+#include "state/ConfigTaptic.h"
+#include "tests/support/TempDataDir.h"
+
+namespace {
+
+using Engine::HapticKind;
+using Engine::Haptics;
+using Engine::PlayerPrefs;
+using Engine::RumblePattern;
+using Template::Configs::ConfigTaptic;
+using Template::Configs::TapticTypes;
+using Template::Controllers::SoundController;
+using Velkor::Common::ToolBox;
+
+class FakeHapticDevice final : public Engine::IHapticDevice {
+public:
+    bool Connected = true;
+    std::vector<RumblePattern> Rumbles;
+    bool CanRumble() override { return Connected; }
+    bool Rumble(const RumblePattern& pattern) override {
+        Rumbles.push_back(pattern);
+        return true;
+    }
+};
+
+class SoundControllerTest : public ::testing::Test {
+protected:
+    SoundControllerTest() {
+        PlayerPrefs::Reload();
+        runtime.CreateScene("CampScene");
+        ToolBox::Clear();
+        Haptics::SetDevice(&device);
+        taptic = std::make_shared<ConfigTaptic>();
+        taptic->Collision = TapticTypes::Hard;
+        taptic->CollectMoney = TapticTypes::Success;
+        taptic->Ui = TapticTypes::Light;
+    }
+    ~SoundControllerTest() override {
+        Haptics::SetDevice(nullptr);
+        ToolBox::Clear();
+        PlayerPrefs::Reload();
+    }
+    SoundController& Create(bool withConfig = true) {
+        Engine::GameObject& object = Engine::GameObject::Create("SoundController");
+        object.SetActive(false);
+        SoundController& controller = object.AddComponent<SoundController>();
+        if (withConfig) controller.ConfigTaptic = taptic;
+        object.SetActive(true);
+        return controller;
+    }
+    /// Ends the scene (the bootstrap would empty the registry) and starts the next.
+    void NextScene(const std::string& name) {
+        runtime.CreateScene(name);
+        ToolBox::Clear();
+    }
+
+    OmbraskTests::TempDataDir dir;
+    Engine::Runtime runtime;
+    FakeHapticDevice device;
+    std::shared_ptr<ConfigTaptic> taptic;
+};
+
+TEST_F(SoundControllerTest, VibrationIsOnExactlyWhenThePreferenceIsOneOrAbsent) {
+    struct Case {
+        const char* name;
+        int stored;  // -1: nothing stored
+        bool vibro;
+    };
+    const std::vector<Case> cases{{"first run", -1, true}, {"on", 1, true}, {"off", 0, false}, {"another number", 2, false}};
+    for (const Case& c : cases) {
+        PlayerPrefs::DeleteAll();
+        if (c.stored >= 0) PlayerPrefs::SetInt(SoundController::vibroPref, c.stored);
+        NextScene(c.name);
+        EXPECT_EQ(Create().Vibro, c.vibro) << c.name;
+    }
+}
+
+TEST_F(SoundControllerTest, TheSwitchSurvivesANewSceneAndARestartOfTheApp) {
+    Create().SetVibro(false);
+    NextScene("HuntingScene");
+    EXPECT_FALSE(Create().Vibro) << "a new scene";
+    PlayerPrefs::Reload();  // the app closed without anyone saving the store
+    NextScene("CampScene");
+    SoundController& controller = Create();
+    EXPECT_FALSE(controller.Vibro) << "a new run";
+    controller.SetVibro(true);
+    PlayerPrefs::Reload();
+    NextScene("CampScene");
+    EXPECT_TRUE(Create().Vibro);
+}
+
+TEST_F(SoundControllerTest, ThePlayOperationsRumbleTheirConfiguredKindOnlyWhileVibrationIsOn) {
+    struct Case {
+        const char* name;
+        void (SoundController::*play)();
+        HapticKind kind;
+    };
+    const std::vector<Case> cases{
+        {"collision", &SoundController::PlayCollision, HapticKind::Hard},
+        {"money", &SoundController::PlayAddMoney, HapticKind::Success},
+        {"interface", &SoundController::PlayUi, HapticKind::Light},
+    };
+    SoundController& controller = Create();
+    for (const Case& c : cases) {
+        device.Rumbles.clear();
+        controller.SetVibro(true);
+        (controller.*c.play)();
+        ASSERT_EQ(device.Rumbles.size(), 1u) << c.name;
+        EXPECT_EQ(device.Rumbles[0], Haptics::PatternFor(c.kind)) << c.name;
+        controller.SetVibro(false);
+        (controller.*c.play)();
+        EXPECT_EQ(device.Rumbles.size(), 1u) << "vibration off: " << c.name;
+    }
+    controller.SetVibro(true);
+    device.Rumbles.clear();
+    controller.PlayTaptic(TapticTypes::Warning);
+    ASSERT_EQ(device.Rumbles.size(), 1u);
+    EXPECT_EQ(device.Rumbles[0], Haptics::PatternFor(HapticKind::Warning));
+}
+
+TEST_F(SoundControllerTest, EveryKindHasARumbleOfItsOwn) {
+    const std::vector<HapticKind> kinds{HapticKind::Light,   HapticKind::Medium,  HapticKind::Hard,
+                                        HapticKind::Success, HapticKind::Warning, HapticKind::Error};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_GT(Haptics::PatternFor(kinds[i]).Milliseconds, 0u);
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(Haptics::PatternFor(kinds[i]), Haptics::PatternFor(kinds[j]));
+    }
+}
+
+TEST_F(SoundControllerTest, WithoutItsConfigTapticAPlayOperationIsAnErrorAndPlaysNothing) {
+    SoundController& controller = Create(false);
+    Engine::LogCapture log;
+    controller.PlayCollision();
+    controller.PlayUi();
+    EXPECT_EQ(log.Lines(Engine::LogLevel::Error).size(), 2u);
+    EXPECT_TRUE(device.Rumbles.empty());
+}
+
+TEST_F(SoundControllerTest, TheControllerIsInTheRegistryWhileItLives) {
+    SoundController& controller = Create();
+    EXPECT_EQ(ToolBox::Get<SoundController>(), &controller);
+    Engine::Destroy(controller.GetGameObject());
+    runtime.Frame();
+    EXPECT_FALSE(ToolBox::Has<SoundController>());
+}
+
+TEST_F(SoundControllerTest, WithoutARumbleCapableDeviceNothingPlays) {
+    device.Connected = false;
+    SoundController& controller = Create();
+    controller.PlayCollision();
+    EXPECT_TRUE(device.Rumbles.empty());
+
+    Haptics::SetDevice(nullptr);  // the system's: headless, so no game controller is even looked for
+    EXPECT_FALSE(Haptics::IsAvailable());
+    EXPECT_FALSE(Haptics::Play(HapticKind::Hard));
+    controller.PlayAddMoney();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+}
+
+}  // namespace
