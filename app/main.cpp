@@ -1,21 +1,31 @@
 // The ombrask executable: the game, its headless runner and its tools.
+//   ombrask [--scene NAME_OR_PATH] [--size WxH] [--fullscreen] [--frames N] [--screenshot FILE.png]
 //   ombrask --headless --scene NAME_OR_PATH --frames N [--seed S] [--data-dir DIR]
 //   ombrask save export [FILE]
 //   ombrask save import JSON_FILE [FILE]
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/SaveTool.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/AssetDatabase.h"
+#include "engine/core/Time.h"
 #include "engine/data/SceneFiles.h"
+#include "engine/data/TypeRegistry.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "framework/FrameworkTypes.h"
 
 namespace {
@@ -26,9 +36,30 @@ struct Options {
     int Frames = 600;
     std::uint64_t Seed = 0;
     bool SeedGiven = false;
+    bool FramesGiven = false;
     std::string DataDir;
     std::string AssetsDir;
+    bool Fullscreen = false;
+    bool Gles = false;
+    std::string Size = "1280x720";
+    std::string Screenshot;
 };
+
+// "1280x720" into its two numbers; false unless both are in [64, 16384].
+bool ParseSize(const std::string& text, int& width, int& height) {
+    char separator = 0;
+    char rest = 0;
+    return std::sscanf(text.c_str(), "%d%c%d%c", &width, &separator, &height, &rest) == 3 &&
+           (separator == 'x' || separator == 'X') && width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+}
+
+// Milliseconds at a fraction (0.5: the median) of the sorted samples.
+double Percentile(std::vector<double> samples, double fraction) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[std::min(at, samples.size() - 1)];
+}
 
 // assets/ is found where the build put it, else beside the executable's tree.
 std::filesystem::path FindAssets(const std::string& given, const char* argv0) {
@@ -56,6 +87,83 @@ int RunHeadless(const Options& options) {
     return 0;
 }
 
+// The game in a window, at real time. Frames are capped at the target frame rate
+// (60 when the game sets none) on top of the display's vertical sync.
+int RunWindowed(const Options& options) {
+    using Clock = std::chrono::steady_clock;
+    Engine::Runtime runtime(Engine::RuntimeSettings{.Headless = false});
+    Engine::SceneFiles scenes;
+    runtime.SetSceneSource(&scenes);
+
+    Engine::WindowSettings settings;
+    settings.Fullscreen = options.Fullscreen;
+    settings.Gles = options.Gles;
+    ParseSize(options.Size, settings.Width, settings.Height);
+    std::string error;
+    std::unique_ptr<Engine::Window> window = Engine::Window::Create(settings, error);
+    if (!window) {
+        std::fprintf(stderr, "ombrask: %s (use --headless where there is no display)\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<Engine::Renderer> renderer = Engine::Renderer::Create(*window, error);
+    if (!renderer) {
+        std::fprintf(stderr, "ombrask: cannot draw with %s: %s\n", window->Description().c_str(), error.c_str());
+        return 1;
+    }
+    if (!runtime.LoadScene(options.Scene)) {
+        std::fprintf(stderr, "ombrask: cannot start: the scene '%s' could not be loaded (see the lines above)\n",
+                     options.Scene.c_str());
+        return 1;
+    }
+
+    // A screenshot run ends after --frames frames (60 when not given) and saves the last one.
+    const int limit = options.FramesGiven ? options.Frames : options.Screenshot.empty() ? -1 : 60;
+    std::vector<double> workMilliseconds;
+    if (limit > 0) workMilliseconds.reserve(static_cast<std::size_t>(limit));
+    Clock::time_point last = Clock::now();
+    Clock::time_point deadline = last;
+    int frames = 0;
+    while (!runtime.HasQuit() && (limit < 0 || frames < limit)) {
+        const Clock::time_point start = Clock::now();
+        if (!window->PumpEvents()) break;
+        const double real = frames == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
+        last = start;
+        if (!options.Screenshot.empty() && frames == limit - 1) renderer->RequestScreenshot(options.Screenshot);
+        runtime.Frame(real);
+        ++frames;
+        workMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+
+        const int target = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
+        deadline = std::max(deadline + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)),
+                            Clock::now() - std::chrono::milliseconds(50));
+        std::this_thread::sleep_until(deadline);
+    }
+    if (!runtime.HasQuit()) runtime.Quit();
+
+    const Engine::RenderStats& stats = Engine::Renderer::Stats();
+    const glm::ivec2 drawable = window->DrawableSize();
+    std::fprintf(stderr,
+                 "ombrask: %d frames of '%s' at %dx%d; frame work median %.2f ms, 95th percentile %.2f ms; last frame: "
+                 "%d draw calls (%d for shadows, %d static batches, %d objects, %d left out), %zu triangles, %d interface "
+                 "draw calls; %s\n",
+                 frames, options.Scene.c_str(), drawable.x, drawable.y, Percentile(workMilliseconds, 0.5),
+                 Percentile(workMilliseconds, 0.95), stats.DrawCalls, stats.ShadowDrawCalls, stats.Batches,
+                 stats.ObjectsDrawn, stats.ObjectsCulled, stats.Triangles, stats.InterfaceDrawCalls,
+                 window->Description().c_str());
+    if (!options.Screenshot.empty()) {
+        if (!renderer->ScreenshotTaken()) {
+            std::fprintf(stderr, "ombrask: no screenshot: the window closed before frame %d\n", limit);
+            return 1;
+        }
+        if (!renderer->ScreenshotWritten()) {
+            std::fprintf(stderr, "ombrask: screenshot failed: %s\n", renderer->ScreenshotError().c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "ombrask: saved the last frame as '%s'\n", options.Screenshot.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,12 +171,22 @@ int main(int argc, char** argv) {
     Options options;
     app.add_flag("--headless", options.Headless, "run without a window, at a fixed step of 1/60 s");
     app.add_option("--scene", options.Scene, "scene to start, by name or by path")->capture_default_str();
-    app.add_option("--frames", options.Frames, "frames to run headless before quitting")
-        ->check(CLI::NonNegativeNumber)
-        ->capture_default_str();
+    auto* frames = app.add_option("--frames", options.Frames,
+                                  "frames to run before quitting (headless: default 600; in a window: until closed)")
+                       ->check(CLI::NonNegativeNumber)
+                       ->capture_default_str();
     auto* seed = app.add_option("--seed", options.Seed, "seed of the random generator");
     app.add_option("--data-dir", options.DataDir, "directory for saves and preferences");
     app.add_option("--assets", options.AssetsDir, "directory of the game's assets");
+    app.add_flag("--fullscreen", options.Fullscreen, "open the window full screen");
+    app.add_option("--size", options.Size, "window size in pixels, WxH (portrait or landscape)")
+        ->check([](const std::string& text) {
+            int width = 0, height = 0;
+            return ParseSize(text, width, height) ? std::string() : std::string("expected WxH, such as 1280x720");
+        })
+        ->capture_default_str();
+    app.add_option("--screenshot", options.Screenshot, "save the last frame as a PNG file and quit");
+    app.add_flag("--gles", options.Gles, "draw with an OpenGL ES 3.0 context instead of OpenGL 3.3 core");
 
     CLI::App* save = app.add_subcommand("save", "tools for save files")->require_subcommand(1);
     std::string exportFile, importJson, importFile;
@@ -84,11 +202,17 @@ int main(int argc, char** argv) {
     if (saveImport->parsed()) return Ombrask::App::ImportSave(importJson, importFile);
 
     options.SeedGiven = seed->count() > 0;
+    options.FramesGiven = frames->count() > 0;
     Engine::Random::InitState(options.SeedGiven ? options.Seed : std::random_device{}());
     Engine::AssetDatabase::Instance().SetRoot(FindAssets(options.AssetsDir, argv[0]));
     Velkor::Common::RegisterGameTypes();
 
-    if (!options.Headless)
-        std::fprintf(stderr, "ombrask: this build has no window yet; running headless instead\n");
-    return RunHeadless(options);
+    if (options.Headless) {
+        if (!options.Screenshot.empty()) {
+            std::fprintf(stderr, "ombrask: --screenshot needs a window; leave out --headless\n");
+            return 2;
+        }
+        return RunHeadless(options);
+    }
+    return RunWindowed(options);
 }

@@ -3,6 +3,7 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -21,6 +22,9 @@
 #include "framework/sample/Heartbeat.h"
 #include "crowd/AbsoluteMovementController.h"
 #include "crowd/CameraFollowScript.h"
+#include "crowd/CavemanCharacterController.h"
+#include "crowd/CrowdController.h"
+#include "crowd/GroupTargetsController.h"
 #include "crowd/CustomJoystick.h"
 #include "crowd/DataWeaponPositions.h"
 #include "crowd/FixedCameraMoveSmooth.h"
@@ -38,6 +42,12 @@
 #include "state/GameSettings.h"
 #include "state/ItemWeapon.h"
 #include "state/SessionData.h"
+#include "world/AnimalController.h"
+#include "world/AutoCollectable.h"
+#include "world/Bullet.h"
+#include "world/CollectablePool.h"
+#include "world/SpearPool.h"
+#include "world/TreeController.h"
 #include "services/ServicesTypes.h"
 
 namespace Velkor::Common {
@@ -48,6 +58,7 @@ void RegisterGameTypes() {
     Engine::RegisterAnimTypes(registry);
     Engine::RegisterAudioTypes(registry);
     Engine::RegisterUiTypes(registry);
+    Engine::RegisterRenderTypes(registry);
     registry.RegisterComponent<Engine::NavMeshSurface>();
     registry.RegisterComponent<Engine::NavMeshObstacle>();
     registry.RegisterComponent<Engine::NavMeshAgent>();
@@ -83,6 +94,15 @@ void RegisterGameTypes() {
     registry.RegisterComponent<Helpers::LookAtScript>();
     registry.RegisterComponent<Helpers::Unwrapper>();
     registry.RegisterComponent<VelkorCore::Scripts::Components::Rotator>();
+    registry.RegisterComponent<GroupTargetsController>();
+    registry.RegisterComponent<Ombrask::Controllers::CrowdController>();
+    registry.RegisterComponent<Ombrask::Controllers::CavemanCharacterController>();
+    registry.RegisterComponent<Ombrask::Controllers::AnimalController>();
+    registry.RegisterComponent<Ombrask::Controllers::Bullet>();
+    registry.RegisterComponent<Ombrask::Pool::CollectablePool>();
+    registry.RegisterComponent<Ombrask::Pool::SpearPool>();
+    registry.RegisterComponent<_0_Project::Scripts::Controllers::TreeController>();
+    registry.RegisterComponent<_0_Project::Scripts::Controllers::AutoCollectable>();
     registry.RegisterComponent<Template::Controllers::GameController>();
     registry.RegisterComponent<Template::Data::SessionData>();
     Template::Controllers::RegisterServicesTypes(registry);

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it. Extra arguments go to the game.
+# Installs what is missing, builds the game and starts it. Extra arguments go to the game;
+# without any, it opens a window (or, where there is no display, runs headless).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 build_preset release
 cd "$ROOT"
 if [[ $# -eq 0 ]]; then
-  set -- --headless --scene SampleScene --frames 600
+  if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    set -- --scene SampleScene
+  else
+    set -- --headless --scene SampleScene --frames 600
+  fi
 fi
 exec "$ROOT/build/release/app/ombrask" "$@"

@@ -9,6 +9,10 @@
 // is taken over at the next step: the agent slides there along the mesh, or jumps
 // there when the move is longer than 2 units.
 //
+// An agent without a destination (never given one, or after ResetPath) holds its
+// place: walking agents steer around it and never push it aside; it moves only by
+// Move, Warp or its transform.
+//
 // Enable: a disabled agent (or one on an inactive object) leaves the crowd, forgets
 // its path and no longer moves its object. Enabling it again puts it back at its
 // object's position snapped to the mesh (it stays out while no mesh lies within

@@ -501,7 +501,20 @@ void NavWorld::PreUpdate() {
         ApplyParameters(agent, *crowdAgent, finalApproach);
     }
     if (deltaTime <= 0) return;
+    // An agent without a destination holds its place: the others walk around it but
+    // never push it aside (a chief standing at a tree while the tribe gathers there).
+    _held.clear();
+    for (NavMeshAgent* agent : _agents)
+        if (!agent->_hasDestination)
+            if (const dtCrowdAgent* crowdAgent = AgentOf(*agent)) _held.push_back({agent, ToVector(crowdAgent->npos)});
     _crowd->update(deltaTime, nullptr);
+    for (const Held& held : _held) {
+        dtCrowdAgent* crowdAgent = AgentOf(*held.Agent);
+        if (!crowdAgent) continue;
+        MoveTo(*held.Agent, held.Position);
+        dtVset(crowdAgent->vel, 0, 0, 0);
+        dtVset(crowdAgent->nvel, 0, 0, 0);
+    }
     for (NavMeshAgent* agent : _agents)
         if (const dtCrowdAgent* crowdAgent = AgentOf(*agent)) WriteTransform(*agent, *crowdAgent, deltaTime);
 }

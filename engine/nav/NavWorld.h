@@ -67,6 +67,11 @@ private:
     int _polygons = 0;
     bool _dirty = true;
     bool _warnedNoSurface = false;
+    struct Held {
+        NavMeshAgent* Agent = nullptr;
+        Vector3 Position{0};
+    };
+    std::vector<Held> _held;  // agents without a destination, kept in place through a crowd update
     std::vector<NavMeshAgent*> _agents;   // every registered (enabled) agent
     std::vector<NavMeshAgent*> _bySlot;   // crowd index -> agent, or null
 };

@@ -1,0 +1,69 @@
+// The crowd's chopping scan: members chop the trees they stand at while the chief
+// stands at one, and the others are sent to their nearest trees meanwhile.
+#include <limits>
+
+#include "crowd/CavemanCharacterController.h"
+#include "crowd/CrowdController.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/tween/Tween.h"
+#include "state/ConfigMain.h"
+#include "world/TreeController.h"
+
+namespace Ombrask::Controllers {
+
+using _0_Project::Scripts::Controllers::TreeController;
+
+namespace {
+constexpr float kNoTreeBeyond = 1000.0f;
+}
+
+void CrowdController::CheckTreesForChop(CavemanCharacterController& member, int membersId) {
+    if (membersId == 0) ChiefIsChoping = false;
+    const Engine::Vector3 at = member.GetTransform().Position();
+    const float interval = _configMain ? _configMain->WoodChopIntervalS : 0.0f;
+    for (const auto& ref : _trees) {
+        TreeController* tree = ref.Get();
+        if (!tree) continue;
+        if (!(Engine::Math::Distance(at, tree->GetTransform().Position()) < tree->Radius)) continue;
+        if (membersId == 0 && !ChiefIsChoping) {
+            ChiefIsChoping = true;
+            SendMembersToTrees();
+        }
+        if (ChiefIsChoping && Engine::Time::GameTime() - member.LastChopTime >= interval) {
+            member.Chop(tree->GetTransform());
+            StartCoroutine(tree->Chop(member.GetTransform().Position()));
+            if (tree->WoodCapacity <= 0) _treesForRemove.push_back(ref);
+        }
+    }
+    for (const auto& ref : _treesForRemove) {
+        std::erase(_trees, ref);
+        if (TreeController* tree = ref.Get()) Engine::Tween::Scale(tree->GetTransform(), Engine::Vector3(0), 1.0f);
+    }
+    _treesForRemove.clear();
+}
+
+void CrowdController::SendMembersToTrees() {
+    const float findRadius = _configMain ? _configMain->WoodFindRadius : 0.0f;
+    for (std::size_t j = 1; j < Members.size(); ++j) {
+        CavemanCharacterController* other = Members[j].Get();
+        if (!other || other->IsDead()) continue;
+        const Engine::Vector3 position = other->GetTransform().Position();
+        TreeController* nearest = nullptr;
+        float best = std::numeric_limits<float>::infinity();
+        for (const auto& ref : _trees) {
+            TreeController* tree = ref.Get();
+            if (!tree) continue;
+            const float distance = Engine::Math::Distance(position, tree->GetTransform().Position());
+            if (distance < findRadius && distance < kNoTreeBeyond && distance < best) {
+                best = distance;
+                nearest = tree;
+            }
+        }
+        if (!nearest || !other->Agent()) continue;
+        const Engine::Vector3 center = nearest->GetTransform().Position();
+        other->Agent()->SetDestination(center + Engine::Math::Normalized(position - center));
+    }
+}
+
+}  // namespace Ombrask::Controllers

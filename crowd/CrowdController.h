@@ -1,0 +1,104 @@
+// CrowdController: the player's tribe in a game scene. Each frame it steers the chief
+// (member 0) with the on-screen joystick, sends every other member to its formation
+// slot, runs the chopping and hunting scans for each living member, and drops the
+// members that died. It rebuilds the crowd from the saved state at start, grows when
+// members are bought or neutral cavemen join, and announces the end of the game when
+// the last member dies.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "crowd/GroupTargetsController.h"
+#include "crowd/Joystick.h"
+#include "framework/IReceive.h"
+#include "framework/SignalReceiver.h"
+#include "state/Signals.h"
+
+namespace Template::Configs {
+class ConfigMain;
+}
+namespace Template::Data {
+class DataGameState;
+}
+namespace Ombrask::Pool {
+class SpearPool;
+}
+namespace _0_Project::Scripts::Controllers {
+class TreeController;
+}
+
+namespace Ombrask::Controllers {
+
+class CavemanCharacterController;
+class AnimalController;
+
+class CrowdController : public Velkor::Controllers::SignalReceiver,
+                        public Velkor::Common::IReceive<Template::SignalCavemanDeath> {
+public:
+    /// The most members a crowd holds (the recorded positions' size).
+    static constexpr int kMaxMembers = 100;
+
+    Engine::Ref<::Joystick> Joystick;
+    std::vector<Engine::Ref<CavemanCharacterController>> Members;
+    Engine::Ref<::GroupTargetsController> GroupTargetsController;
+    bool ChopingEnabled = true;
+    bool ShootingEnabled = true;
+    Engine::Ref<Engine::GameObject> _deathPS;
+
+    /// Member 0, or null for an empty crowd.
+    CavemanCharacterController* Chief() const;
+    int NStartUnits() const { return _nStartUnits; }
+
+    /// Creates a member from a template at the next formation slot.
+    CavemanCharacterController* AddMember(const Engine::GameObject& prefab);
+    /// Takes a caveman into the crowd (a neutral one that joins, or a new one).
+    /// Refused with a warning, changing nothing, when no formation slot is free.
+    bool AddMember(CavemanCharacterController& newCaveman, bool updateGameState);
+    /// Creates a member of a random template other than the chief's.
+    CavemanCharacterController* AddRandomMember(bool updateGameState);
+    /// Whether one more member fits the formation (and the crowd's limit).
+    bool HasRoomForMember() const;
+    /// Points the scene's follow camera at the chief.
+    void SetCameraToChief();
+
+    void HandleSignal(Template::SignalCavemanDeath signal) override;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    template <class B>
+    static void Describe(B& type) {
+        SignalReceiver::Describe(type);
+        type.Field("Members", &CrowdController::Members)
+            .Field("GroupTargetsController", &CrowdController::GroupTargetsController)
+            .Field("ChopingEnabled", &CrowdController::ChopingEnabled)
+            .Field("ShootingEnabled", &CrowdController::ShootingEnabled);
+    }
+
+private:
+    void MoveMember(CavemanCharacterController& member, int membersId);
+    void CheckTreesForChop(CavemanCharacterController& member, int membersId);
+    void CheckAnimalsForShot(CavemanCharacterController& member, int membersId);
+    /// Sends every other living member to a point one unit from its nearest tree.
+    void SendMembersToTrees();
+    /// A template of `ConfigMain.CharacterPrefabs`; an unknown id falls back (with a warning).
+    const Engine::GameObject* PrefabFor(int id) const;
+    CavemanCharacterController* CreateMember(const Engine::GameObject& prefab);
+    bool IsMember(const Engine::GameObject& caveman) const;
+
+    float MagicSpeedModifier = 0.93f;
+    std::array<Engine::Vector3, kMaxMembers> _pos{};
+    std::vector<Engine::Ref<_0_Project::Scripts::Controllers::TreeController>> _trees;
+    std::vector<Engine::Ref<AnimalController>> _animals;
+    Engine::Ref<Ombrask::Pool::SpearPool> _spearPool;
+    Template::Data::DataGameState* _gameState = nullptr;
+    Template::Configs::ConfigMain* _configMain = nullptr;
+    int _nStartUnits = 0;
+    bool ChiefIsChoping = false;
+    std::vector<Engine::Ref<_0_Project::Scripts::Controllers::TreeController>> _treesForRemove;
+    std::vector<Engine::Ref<CavemanCharacterController>> _deadCavemen;
+};
+
+}  // namespace Ombrask::Controllers

@@ -1,0 +1,471 @@
+// The frame: shadow map, sky, lit objects and batches, particles, interface.
+#include "engine/render/Renderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/InterfaceLayer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/render/ShadowMap.h"
+#include "engine/render/StaticBatch.h"
+#include "engine/render/Window.h"
+
+namespace Engine {
+namespace {
+
+RenderStats& LastStats() {
+    static RenderStats stats;
+    return stats;
+}
+
+struct ShapeHash {
+    std::size_t operator()(const MeshShape& shape) const {
+        std::uint32_t bits[3];
+        std::memcpy(bits, &shape.Size, sizeof(bits));
+        std::size_t hash = static_cast<std::size_t>(shape.Type) * 0x9e3779b1u ^ static_cast<std::size_t>(shape.Segments) << 8 ^
+                           static_cast<std::size_t>(shape.Smooth);
+        for (std::uint32_t b : bits) hash = hash * 1000003u ^ b;
+        return hash;
+    }
+};
+
+struct CachedMesh {
+    GpuMesh Gpu;
+    Vector3 Centre{0};  // of the local bounds
+    float Radius = 0;
+    std::size_t Triangles = 0;
+};
+
+struct DrawItem {
+    const MeshRenderer* Renderer;
+    const CachedMesh* Mesh;
+    glm::mat4 World;
+    bool InView;
+    bool InSunView;
+    float Depth = 0;  // along the camera's forward axis
+};
+
+// What the frame's light looks like, from the scene's sun or the default one.
+struct Sun {
+    Vector3 Direction;
+    Vector3 Color;
+    Vector3 SkyFill;
+    bool Shadows;
+    float ShadowStrength;
+    float ShadowDistance;
+};
+
+Sun SunOf(const Light* light) {
+    if (!light) {
+        // Made once and kept (never destroyed, as engine singletons are): a frame allocates nothing.
+        static const Light& defaults = *new Light();
+        return {Math::Normalized(Math::Euler(50, -30, 0) * Math::Forward),
+                Vector3(defaults.Color.R, defaults.Color.G, defaults.Color.B) * defaults.Intensity,
+                Vector3(defaults.AmbientColor.R, defaults.AmbientColor.G, defaults.AmbientColor.B) * defaults.AmbientIntensity,
+                true, defaults.ShadowStrength, defaults.ShadowDistance};
+    }
+    return {light->Direction(), Vector3(light->Color.R, light->Color.G, light->Color.B) * light->Intensity,
+            Vector3(light->AmbientColor.R, light->AmbientColor.G, light->AmbientColor.B) * light->AmbientIntensity,
+            light->Shadows, Math::Clamp01(light->ShadowStrength), std::max(light->ShadowDistance, 1.0f)};
+}
+
+Vector3 Rgb(const Color& color) { return {color.R, color.G, color.B}; }
+
+float MaxScale(const glm::mat4& world) {
+    return std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])), glm::length(Vector3(world[2]))});
+}
+
+}  // namespace
+
+// A lit program and the locations of its per-draw uniforms.
+struct LitProgram {
+    ShaderProgram Program;
+    GLint Model = -1, NormalMatrix = -1, Color = -1, Emission = -1, Fill = -1;
+
+    bool Build(bool gles, bool fillCut, std::string& error) {
+        if (!Program.Build(fillCut ? "lit (fill cut)" : "lit", Shaders::kLitVertex, Shaders::kLitFragment, gles, error,
+                           fillCut ? "#define FILL_CUT\n" : ""))
+            return false;
+        Model = Program.Uniform("uModel");
+        NormalMatrix = Program.Uniform("uNormalMatrix");
+        Color = Program.Uniform("uColor");
+        Emission = Program.Uniform("uEmission");
+        Fill = Program.Uniform("uFill");
+        return true;
+    }
+};
+
+struct Renderer::Gpu {
+    LitProgram Lit, LitFill;
+    ShaderProgram Depth, DepthFill, Sky;
+    GLint DepthModel = -1, DepthFillModel = -1, DepthFillFill = -1;
+    GLuint EmptyVao = 0;
+    ShadowMap Shadow;
+    InterfaceLayer Interface;
+    std::unordered_map<MeshShape, CachedMesh, ShapeHash> Meshes;
+    std::vector<GpuMesh> Batches;
+    std::uint64_t BatchVersion = ~0ull;
+    GpuMesh ParticleMesh;
+    MeshData ParticleScratch;
+    MeshData ParticleCube = BuildMesh({PrimitiveType::Box, Vector3(1), 0, false});
+    std::vector<DrawItem> Items;
+    const LitProgram* Current = nullptr;
+    bool ErrorReported = false;
+
+    ~Gpu() {
+        if (EmptyVao) glDeleteVertexArrays(1, &EmptyVao);
+    }
+
+    const CachedMesh& MeshFor(const MeshShape& shape) {
+        auto found = Meshes.find(shape);
+        if (found != Meshes.end()) return found->second;
+        const MeshData data = BuildMesh(shape);
+        CachedMesh cached;
+        cached.Gpu.Upload(data);
+        cached.Centre = (data.BoundsMin + data.BoundsMax) * 0.5f;
+        cached.Radius = glm::length(data.BoundsMax - data.BoundsMin) * 0.5f;
+        cached.Triangles = data.TriangleCount();
+        return Meshes.emplace(shape, std::move(cached)).first->second;
+    }
+
+    /// Draws `mesh` at `world` with `material` (one draw call), picking the program variant.
+    void DrawLit(const Material& material, const glm::mat4& world, const GpuMesh& mesh) {
+        const float fill = material.FillFraction();
+        const LitProgram& program = fill < 1.0f ? LitFill : Lit;
+        if (Current != &program) {
+            program.Program.Use();
+            Current = &program;
+        }
+        glUniformMatrix4fv(program.Model, 1, GL_FALSE, glm::value_ptr(world));
+        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(world));
+        glUniformMatrix3fv(program.NormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        const Color& c = material.Color;
+        glUniform4f(program.Color, c.R, c.G, c.B, c.A);
+        glUniform1f(program.Emission, material.EmissionStrength());
+        glUniform1f(program.Fill, fill);
+        // A mesh cut open by its fill shows its inner walls.
+        if (fill < 1.0f)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        mesh.Draw();
+    }
+
+    // Every living particle as a small turning cube, in world space, in one mesh.
+    int BuildParticles() {
+        ParticleScratch.Vertices.clear();
+        ParticleScratch.Indices.clear();
+        int count = 0;
+        for (const ParticleBurst* burst : ParticleBurst::EnabledBursts()) {
+            for (const ParticleBurst::Particle& particle : burst->Particles()) {
+                const float size = burst->SizeOf(particle);
+                if (size <= 0) continue;
+                const std::uint32_t color = PackColor(burst->ColorOf(particle));
+                const glm::mat3 turn = glm::mat3_cast(Math::Euler(particle.Angles));
+                const auto base = static_cast<std::uint32_t>(ParticleScratch.Vertices.size());
+                for (Vertex vertex : ParticleCube.Vertices) {
+                    vertex.Position = particle.Position + turn * vertex.Position * size;
+                    vertex.Normal = turn * vertex.Normal;
+                    vertex.Height = 0;
+                    vertex.Color = color;
+                    ParticleScratch.Vertices.push_back(vertex);
+                }
+                for (std::uint32_t index : ParticleCube.Indices) ParticleScratch.Indices.push_back(base + index);
+                ++count;
+            }
+        }
+        if (count > 0) ParticleMesh.Upload(ParticleScratch, true);
+        return count;
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error, RendererSettings settings) {
+    std::unique_ptr<Renderer> renderer(new Renderer(window));
+    Gpu& gpu = *renderer->_gpu;
+    const bool gles = window.IsGles();
+    if (!gpu.Lit.Build(gles, false, error) || !gpu.LitFill.Build(gles, true, error) ||
+        !gpu.Depth.Build("depth", Shaders::kDepthVertex, Shaders::kDepthFragment, gles, error) ||
+        !gpu.DepthFill.Build("depth (fill cut)", Shaders::kDepthVertex, Shaders::kDepthFragment, gles, error,
+                             "#define FILL_CUT\n") ||
+        !gpu.Sky.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, gles, error))
+        return nullptr;
+    if (!gpu.Shadow.Create(std::clamp(settings.ShadowMapSize, 256, 8192))) {
+        error = "the driver refuses a depth texture framebuffer for the shadow map";
+        return nullptr;
+    }
+    gpu.DepthModel = gpu.Depth.Uniform("uModel");
+    gpu.DepthFillModel = gpu.DepthFill.Uniform("uModel");
+    gpu.DepthFillFill = gpu.DepthFill.Uniform("uFill");
+    glGenVertexArrays(1, &gpu.EmptyVao);
+    if (!gpu.Interface.Create(gles)) {
+        error = "the interface's OpenGL backend did not start";
+        return nullptr;
+    }
+    renderer->_runtime = &Runtime::Current();
+    renderer->_runtime->AddSystem(*renderer);
+    return renderer;
+}
+
+Renderer::Renderer(Window& window) : _window(window), _gpu(std::make_unique<Gpu>()) {}
+
+Renderer::~Renderer() {
+    if (_runtime && Runtime::CurrentOrNull() == _runtime) _runtime->RemoveSystem(*this);
+    LastStats() = {};
+}
+
+const RenderStats& Renderer::Stats() { return LastStats(); }
+
+void Renderer::RequestScreenshot(std::string path) {
+    _screenshotPath = std::move(path);
+    _screenshotTaken = _screenshotWritten = false;
+    _screenshotError.clear();
+}
+
+void Renderer::PostLateUpdate() {
+    if (_window.CloseRequested()) return;
+    const glm::ivec2 drawable = _window.DrawableSize();
+    if (drawable.x <= 0 || drawable.y <= 0) return;  // minimised
+    DrawFrame();
+    if (!_screenshotPath.empty()) TakeScreenshot();
+    _window.SwapBuffers();
+}
+
+void Renderer::DrawFrame() {
+    Gpu& gpu = *_gpu;
+    RenderStats stats;
+    const glm::ivec2 drawable = _window.DrawableSize();
+    const Vector2 screen = _window.Size();
+
+    StaticBatch::Rebuild();
+    if (gpu.BatchVersion != StaticBatch::Version()) {
+        const auto& groups = StaticBatch::Groups();
+        gpu.Batches.resize(groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) gpu.Batches[i].Upload(groups[i].Mesh);
+        gpu.BatchVersion = StaticBatch::Version();
+    }
+
+    const Camera* camera = Camera::Main();
+    CameraView view = camera ? camera->View() : CameraView::Default(screen);
+    view.ScreenSize = screen;
+    static const Camera& defaults = *new Camera();  // the default look, made once and kept
+    const Camera& look = camera ? *camera : defaults;
+    const Sun sun = SunOf(Light::Main());
+    const glm::mat4 viewProjection = view.ProjectionMatrix() * view.ViewMatrix();
+    if (sun.Shadows) gpu.Shadow.Fit(view, sun.Direction, std::min(sun.ShadowDistance, view.FarClipPlane));
+    const Frustum cameraFrustum(viewProjection);
+    const Frustum sunFrustum(gpu.Shadow.ViewProjection());
+
+    gpu.Items.clear();
+    for (const MeshRenderer* renderer : MeshRenderer::EnabledRenderers()) {
+        if (StaticBatch::IsBatched(*renderer)) continue;
+        const CachedMesh& mesh = gpu.MeshFor(renderer->Shape());
+        const glm::mat4 world = renderer->WorldMatrix();
+        if (std::abs(glm::determinant(glm::mat3(world))) < 1e-12f) continue;  // scaled to nothing
+        const Vector3 centre = Vector3(world * Vector4(mesh.Centre, 1.0f));
+        const float radius = mesh.Radius * MaxScale(world);
+        const bool inView = cameraFrustum.Intersects(centre, radius);
+        const bool inSunView = sun.Shadows && renderer->CastShadows && sunFrustum.Intersects(centre, radius);
+        if (!inView) ++stats.ObjectsCulled;
+        if (inView || inSunView) gpu.Items.push_back({renderer, &mesh, world, inView, inSunView, 0.0f});
+    }
+    const auto& groups = StaticBatch::Groups();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+
+    // The sun's depth from the faces that face it, pushed back a little. (The sun's
+    // view is not mirrored: front faces wind counter-clockwise there.)
+    if (sun.Shadows) {
+        gpu.Shadow.BeginDraw();
+        gpu.Depth.Use();
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        for (const ShaderProgram* program : {&gpu.DepthFill, &gpu.Depth}) {
+            program->Use();
+            glUniformMatrix4fv(program->Uniform("uLightViewProjection"), 1, GL_FALSE,
+                               glm::value_ptr(gpu.Shadow.ViewProjection()));
+        }
+        const glm::mat4 identity(1.0f);
+        bool cutting = false;  // which depth program is in use
+        auto draw = [&](const Material& material, const glm::mat4& world, const GpuMesh& mesh) {
+            const float fill = material.FillFraction();
+            if ((fill < 1.0f) != cutting) {
+                cutting = fill < 1.0f;
+                (cutting ? gpu.DepthFill : gpu.Depth).Use();
+            }
+            glUniformMatrix4fv(cutting ? gpu.DepthFillModel : gpu.DepthModel, 1, GL_FALSE, glm::value_ptr(world));
+            if (cutting) glUniform1f(gpu.DepthFillFill, fill);
+            mesh.Draw();
+            ++stats.ShadowDrawCalls;
+        };
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (groups[i].CastShadows && !gpu.Batches[i].Empty()) draw(*groups[i].Material, identity, gpu.Batches[i]);
+        for (const DrawItem& item : gpu.Items)
+            if (item.InSunView) draw(*item.Renderer->MaterialPointer(), item.World, item.Mesh->Gpu);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glClearColor(look.ClearColor.R, look.ClearColor.G, look.ClearColor.B, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Our views mirror OpenGL's (they look along +z), so front faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    // The frame's uniforms go to both variants; each draw then sets its own few.
+    for (const ShaderProgram* variant : {&gpu.Lit.Program, &gpu.LitFill.Program}) {
+        const ShaderProgram& program = *variant;
+        program.Use();
+        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(gpu.Shadow.ViewProjection()));
+        glUniform3fv(program.Uniform("uTowardsSun"), 1, glm::value_ptr(-sun.Direction));
+        glUniform3fv(program.Uniform("uSunColor"), 1, glm::value_ptr(sun.Color));
+        glUniform3fv(program.Uniform("uSkyFill"), 1, glm::value_ptr(sun.SkyFill));
+        glUniform3fv(program.Uniform("uGroundFill"), 1, glm::value_ptr(sun.SkyFill * 0.55f));
+        glUniform1f(program.Uniform("uShadowStrength"), sun.ShadowStrength);
+        glUniform1f(program.Uniform("uShadowOn"), sun.Shadows ? 1.0f : 0.0f);
+        glUniform1f(program.Uniform("uShadowTexel"), 1.0f / static_cast<float>(gpu.Shadow.Size()));
+        glUniform1f(program.Uniform("uShadowBias"), 0.0005f);
+        glUniform1f(program.Uniform("uShadowNormalOffset"), gpu.Shadow.TexelWorldSize() * 1.5f);
+        glUniform2f(program.Uniform("uShadowFade"), sun.ShadowDistance * 0.8f, sun.ShadowDistance);
+        glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(view.Position));
+        glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(look.ClearColor)));
+        glUniform2f(program.Uniform("uFog"), look.FogStart, look.FogEnd);
+        glUniform1i(program.Uniform("uShadowMap"), 0);
+    }
+    gpu.Current = nullptr;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gpu.Shadow.Texture());
+
+    // Near objects first, so that the depth test spares the ground under them; the
+    // batches (the ground, the forest) after.
+    for (DrawItem& item : gpu.Items) item.Depth = glm::dot(Vector3(item.World[3]) - view.Position, view.Rotation * Math::Forward);
+    std::sort(gpu.Items.begin(), gpu.Items.end(), [](const DrawItem& a, const DrawItem& b) { return a.Depth < b.Depth; });
+    for (const DrawItem& item : gpu.Items) {
+        if (!item.InView) continue;
+        gpu.DrawLit(*item.Renderer->MaterialPointer(), item.World, item.Mesh->Gpu);
+        ++stats.DrawCalls;
+        ++stats.ObjectsDrawn;
+        stats.Triangles += item.Mesh->Triangles;
+    }
+    const glm::mat4 identity(1.0f);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (gpu.Batches[i].Empty()) continue;
+        gpu.DrawLit(*groups[i].Material, identity, gpu.Batches[i]);
+        ++stats.DrawCalls;
+        ++stats.Batches;
+        stats.Triangles += groups[i].Mesh.TriangleCount();
+    }
+    stats.Particles = gpu.BuildParticles();
+    if (stats.Particles > 0) {
+        static const Material particles("Particles");
+        gpu.DrawLit(particles, identity, gpu.ParticleMesh);
+        ++stats.DrawCalls;
+        stats.Triangles += gpu.ParticleScratch.TriangleCount();
+    }
+    // The sky last, on the far plane: only the pixels nothing covered are shaded.
+    if (!(look.SkyColor == look.ClearColor)) {
+        gpu.Sky.Use();
+        const glm::mat4 inverse = glm::inverse(viewProjection);
+        glUniformMatrix4fv(gpu.Sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+        glUniform3fv(gpu.Sky.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(look.ClearColor)));
+        glUniform3fv(gpu.Sky.Uniform("uZenith"), 1, glm::value_ptr(Rgb(look.SkyColor)));
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDepthFunc(GL_LEQUAL);
+        glBindVertexArray(gpu.EmptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++stats.DrawCalls;
+    }
+
+    stats.DrawCalls += stats.ShadowDrawCalls;
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+    glEnable(GL_CULL_FACE);
+
+    gpu.Interface.Draw(screen, drawable, Time::UnscaledDeltaTime());
+    stats.InterfaceDrawCalls = gpu.Interface.LastDrawCalls();
+    LastStats() = stats;
+    // A driver error is a fault of ours: say so once, not every frame.
+    if (const GLenum failure = glGetError(); failure != GL_NO_ERROR && !gpu.ErrorReported) {
+        gpu.ErrorReported = true;
+        Debug::LogError(fmt::format("renderer: OpenGL reported error 0x{:04x} while drawing a frame", failure));
+    }
+}
+
+void Renderer::TakeScreenshot() {
+    const glm::ivec2 size = _window.DrawableSize();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (samples <= 1) {
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    } else {
+        // OpenGL ES cannot read a multisampled buffer: resolve it into a plain one of
+        // the same format first (desktop OpenGL could read it directly, but this works for both).
+        GLint alphaBits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+        GLuint framebuffer = 0, colour = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, size.x, size.y);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteFramebuffers(1, &framebuffer);
+    }
+    if (const GLenum failure = glGetError(); failure != GL_NO_ERROR) {
+        _screenshotTaken = true;
+        _screenshotWritten = false;
+        _screenshotError = fmt::format("the frame could not be read back (OpenGL error 0x{:04x})", failure);
+        _screenshotPath.clear();
+        return;
+    }
+    // OpenGL's rows start at the bottom; a PNG's at the top.
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    for (int y = 0; y < size.y / 2; ++y)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((size.y - 1 - y) * row));
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the screen is opaque
+    _screenshotTaken = true;
+    _screenshotWritten = WritePng(_screenshotPath, size.x, size.y, pixels, _screenshotError);
+    _screenshotPath.clear();
+}
+
+}  // namespace Engine

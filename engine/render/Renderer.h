@@ -1,0 +1,91 @@
+// Renderer: draws the loaded scenes into the window once per frame, in the
+// Runtime's PostLateUpdate (after every LateUpdate, so cameras and follow rigs
+// have moved), then the interface over them, then shows the frame.
+//
+// A frame: the static batches are brought up to date (StaticBatch.h); the sun's
+// shadow map is drawn; the sky gradient and every enabled MeshRenderer inside the
+// main camera's view are drawn lit, shadowed and fogged, then the particle
+// bursts (all in one draw call); then the interface (Dear ImGui, see
+// engine/ui/Interface.h). Without a camera the renderer looks at the origin from
+// above at an angle; without a light it shines a default sun.
+//
+// The renderer exists only with a window: the headless runner never makes one,
+// and then nothing touches the GPU. It is owned by whoever opened the window,
+// registers itself with the current Runtime when made and leaves it when
+// destroyed, so it must not outlive that Runtime.
+//
+// Budget: a steady frame allocates nothing (the draw list, the particle buffer and
+// the mesh cache keep their capacity); meshes are built and uploaded once per
+// distinct shape.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+
+namespace Engine {
+
+class Window;
+
+/// What the last drawn frame took.
+struct RenderStats {
+    /// Draw calls of the 3D scene: shadow map, sky, objects, batches and particles.
+    int DrawCalls = 0;
+    /// Of those, the ones that drew the shadow map.
+    int ShadowDrawCalls = 0;
+    /// Draw calls the interface took on top.
+    int InterfaceDrawCalls = 0;
+    /// Renderers drawn on their own, and the ones left out as outside the view.
+    int ObjectsDrawn = 0;
+    int ObjectsCulled = 0;
+    /// Static batches drawn (each one draw call).
+    int Batches = 0;
+    int Particles = 0;
+    /// Triangles drawn in the camera's view (the shadow map's not counted).
+    std::size_t Triangles = 0;
+};
+
+struct RendererSettings {
+    /// Edge of the square shadow map in texels (256..8192).
+    int ShadowMapSize = 2048;
+};
+
+class Renderer final : public RuntimeSystem {
+public:
+    /// Makes the renderer for `window` (whose context must be current) and registers
+    /// it with the current Runtime; null with `error` set when the GPU side fails.
+    static std::unique_ptr<Renderer> Create(Window& window, std::string& error, RendererSettings settings = {});
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// The last drawn frame's figures (all zero before the first frame, and headless).
+    static const RenderStats& Stats();
+
+    void PostLateUpdate() override;
+
+    /// Saves the next drawn frame (scene and interface) as a PNG at `path`.
+    void RequestScreenshot(std::string path);
+    /// After a requested screenshot was taken: whether it was written, and why not.
+    bool ScreenshotTaken() const { return _screenshotTaken; }
+    bool ScreenshotWritten() const { return _screenshotWritten; }
+    const std::string& ScreenshotError() const { return _screenshotError; }
+
+private:
+    struct Gpu;
+    explicit Renderer(Window& window);
+    void DrawFrame();
+    void TakeScreenshot();
+
+    Window& _window;
+    Runtime* _runtime = nullptr;
+    std::unique_ptr<Gpu> _gpu;
+    std::string _screenshotPath;
+    std::string _screenshotError;
+    bool _screenshotTaken = false;
+    bool _screenshotWritten = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,146 @@
+// The merging of static renderers into per-material batches.
+#include "engine/render/StaticBatch.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace Engine {
+namespace {
+
+// What a member was merged with; any difference asks for a rebuild.
+struct Member {
+    MeshRenderer* Renderer = nullptr;
+    const Material* MaterialSeen = nullptr;
+    MeshShape Shape;
+    bool CastShadows = true;
+};
+
+struct BatchState {
+    std::vector<StaticBatch::Group> Groups;
+    std::vector<Member> Members;
+    std::uint64_t Version = 0;
+    bool Changed = true;
+};
+
+BatchState& State() {
+    static BatchState state;
+    return state;
+}
+
+bool NeedsRebuild(const BatchState& state) {
+    if (state.Changed) return true;
+    std::size_t statics = 0;
+    for (const MeshRenderer* renderer : MeshRenderer::EnabledRenderers()) {
+        if (!renderer->Static) continue;
+        ++statics;
+        if (!StaticBatch::IsBatched(*renderer)) return true;
+    }
+    if (statics != state.Members.size()) return true;
+    for (const Member& member : state.Members) {
+        if (!member.Renderer) return true;
+        const MeshRenderer& renderer = *member.Renderer;
+        if (!renderer.Static || renderer.MaterialPointer().get() != member.MaterialSeen ||
+            !(renderer.Shape() == member.Shape) || renderer.CastShadows != member.CastShadows)
+            return true;
+    }
+    return false;
+}
+
+void Append(MeshData& into, const MeshData& mesh, const glm::mat4& world) {
+    const glm::mat3 normals = glm::inverseTranspose(glm::mat3(world));
+    const auto base = static_cast<std::uint32_t>(into.Vertices.size());
+    for (Vertex vertex : mesh.Vertices) {
+        vertex.Position = Vector3(world * Vector4(vertex.Position, 1.0f));
+        vertex.Normal = Math::Normalized(normals * vertex.Normal);
+        into.Vertices.push_back(vertex);
+    }
+    for (std::uint32_t index : mesh.Indices) into.Indices.push_back(base + index);
+}
+
+}  // namespace
+
+// MeshRenderer::_batchSlot is the renderer's index in the member list, or -1.
+int StaticBatch::Combine(GameObject& root) {
+    std::vector<MeshRenderer*> renderers;
+    root.GetComponentsInChildren<MeshRenderer>(renderers, true);
+    for (MeshRenderer* renderer : renderers) renderer->Static = true;
+    MarkChanged();
+    return static_cast<int>(renderers.size());
+}
+
+void StaticBatch::MarkChanged() { State().Changed = true; }
+
+void StaticBatch::Release(MeshRenderer& renderer) {
+    BatchState& state = State();
+    if (IsBatched(renderer)) state.Members[static_cast<std::size_t>(renderer._batchSlot)].Renderer = nullptr;
+    renderer._batchSlot = -1;
+    state.Changed = true;
+}
+
+bool StaticBatch::IsBatched(const MeshRenderer& renderer) {
+    const BatchState& state = State();
+    return renderer._batchSlot >= 0 && static_cast<std::size_t>(renderer._batchSlot) < state.Members.size() &&
+           state.Members[static_cast<std::size_t>(renderer._batchSlot)].Renderer == &renderer;
+}
+
+StaticBatchStats StaticBatch::Rebuild() {
+    BatchState& state = State();
+    if (!NeedsRebuild(state)) return Stats();
+    for (const Member& member : state.Members)
+        if (member.Renderer) member.Renderer->_batchSlot = -1;
+    state.Members.clear();
+    state.Groups.clear();
+
+    std::vector<std::pair<MeshShape, MeshData>> meshes;  // few distinct shapes: a list will do
+    auto meshOf = [&](const MeshShape& shape) -> const MeshData& {
+        for (const auto& [known, mesh] : meshes)
+            if (known == shape) return mesh;
+        meshes.emplace_back(shape, BuildMesh(shape));
+        return meshes.back().second;
+    };
+    for (MeshRenderer* renderer : MeshRenderer::EnabledRenderers()) {
+        if (!renderer->Static) continue;
+        const std::shared_ptr<Material>& material = renderer->MaterialPointer();
+        auto group = std::find_if(state.Groups.begin(), state.Groups.end(), [&](const Group& candidate) {
+            return candidate.Material == material && candidate.CastShadows == renderer->CastShadows;
+        });
+        if (group == state.Groups.end()) {
+            state.Groups.push_back({material, renderer->CastShadows, {}});
+            group = state.Groups.end() - 1;
+        }
+        Append(group->Mesh, meshOf(renderer->Shape()), renderer->WorldMatrix());
+        renderer->_batchSlot = static_cast<int>(state.Members.size());
+        state.Members.push_back({renderer, material.get(), renderer->Shape(), renderer->CastShadows});
+    }
+    for (Group& group : state.Groups) {
+        if (group.Mesh.Vertices.empty()) continue;
+        Vector3 low = group.Mesh.Vertices.front().Position, high = low;
+        for (const Vertex& vertex : group.Mesh.Vertices) {
+            low = glm::min(low, vertex.Position);
+            high = glm::max(high, vertex.Position);
+        }
+        group.Mesh.BoundsMin = low;
+        group.Mesh.BoundsMax = high;
+    }
+    state.Changed = false;
+    ++state.Version;
+    return Stats();
+}
+
+const std::vector<StaticBatch::Group>& StaticBatch::Groups() { return State().Groups; }
+
+StaticBatchStats StaticBatch::Stats() {
+    const BatchState& state = State();
+    StaticBatchStats stats;
+    stats.Batches = static_cast<int>(state.Groups.size());
+    stats.Renderers = static_cast<int>(state.Members.size());
+    for (const Group& group : state.Groups) stats.Vertices += group.Mesh.Vertices.size();
+    return stats;
+}
+
+std::uint64_t StaticBatch::Version() { return State().Version; }
+
+}  // namespace Engine

@@ -1,0 +1,64 @@
+// Static batching: the static renderers (MeshRenderer::Static) that share a
+// material and a shadow setting are merged into one mesh in world space, drawn
+// with one draw call, so that a forest of 300 trees costs a draw call per
+// material rather than one per tree part.
+//
+// The batches are rebuilt (all of them, in one go) when the set of static
+// renderers changes: one is enabled, disabled or destroyed, changes its material
+// pointer (MaterialInstance, SetSharedMaterial), its shape or its shadow setting,
+// or is flagged static. The renderer asks for that before drawing each frame;
+// tests and tools may call Rebuild themselves. A rebuild allocates and costs about
+// 80 ns per merged vertex (7 ms for the 87,000 vertices of a 300-tree forest),
+// plus the upload; the check of a frame in which nothing changed costs ~10 us for
+// a thousand static renderers and allocates nothing.
+// Merged objects keep their pose of the moment they were merged (see MeshRenderer.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace Engine {
+
+class GameObject;
+class MeshRenderer;
+
+struct StaticBatchStats {
+    int Batches = 0;
+    int Renderers = 0;
+    std::size_t Vertices = 0;
+};
+
+class StaticBatch {
+public:
+    /// One merged mesh: every member drawn with `Material`.
+    struct Group {
+        std::shared_ptr<Engine::Material> Material;
+        bool CastShadows = true;
+        MeshData Mesh;  // world space
+    };
+
+    /// Flags every MeshRenderer under `root` (itself included, inactive ones too)
+    /// static; returns how many. They are merged at the next rebuild.
+    static int Combine(GameObject& root);
+
+    /// Rebuilds the batches if the static renderers changed since the last time.
+    static StaticBatchStats Rebuild();
+    /// The batches as of the last rebuild.
+    static const std::vector<Group>& Groups();
+    static StaticBatchStats Stats();
+    /// Changes with every rebuild (the renderer re-uploads then).
+    static std::uint64_t Version();
+    /// True when `renderer` is drawn as part of a batch (so not on its own).
+    static bool IsBatched(const MeshRenderer& renderer);
+
+    /// Notes that the static renderers changed (MeshRenderer calls it).
+    static void MarkChanged();
+    /// Takes a renderer that is being disabled or destroyed out of the batches (MeshRenderer calls it).
+    static void Release(MeshRenderer& renderer);
+};
+
+}  // namespace Engine
