@@ -1,6 +1,7 @@
 #include "services/ServicesTypes.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/vendor/AdOverlay.h"
 #include "services/AdsAdaptor.h"
 #include "services/RemoteConfigExample.h"
 #include "services/SocialSdkStart.h"
@@ -13,6 +14,7 @@ void RegisterServicesTypes(Engine::TypeRegistry& registry) {
     registry.RegisterComponent<SoundController>();
     registry.RegisterComponent<Velkor::Helpers::SocialSdkStart>();
     registry.RegisterComponent<Velkor::Helpers::RemoteConfigExample>();
+    registry.RegisterComponent<Engine::Vendor::AdOverlay>();
 }
 
 }  // namespace Template::Controllers
