@@ -46,7 +46,8 @@ struct PhysicsWorld::ColliderEntry {
     ObjectId Id;
     std::size_t Index = 0;  // in _colliders
     std::unique_ptr<btCollisionShape> Shape;
-    std::unique_ptr<btCompoundShape> Compound;  // Shape placed at the collider's centre, when off the origin
+    std::unique_ptr<btCompoundShape> Compound;  // Shape placed at the centre, for a moving body's shape
+    btTransform Offset = btTransform::getIdentity();  // the centre, for every other collider
     // The collider's own object; null while it is the shape of a Rigidbody.
     std::unique_ptr<btCollisionObject> Object;
     // What the shape was built from, to notice changes made through the fields.
@@ -55,6 +56,8 @@ struct PhysicsWorld::ColliderEntry {
 
     /// The shape as the Bullet object holds it.
     btCollisionShape* Placed() const { return Compound ? static_cast<btCollisionShape*>(Compound.get()) : Shape.get(); }
+    /// Where the Bullet object goes for its object's pose.
+    btTransform At(const btTransform& pose) const { return Compound ? pose : pose * Offset; }
 };
 
 struct PhysicsWorld::BodyEntry {
@@ -331,17 +334,24 @@ void PhysicsWorld::Rebind(GameObject& object) {
         entry.Scale = scale;
         entry.Trigger = collider->IsTrigger;
         entry.Shape = collider->MakeShape(scale);
-        // A centred shape is used as it is: a compound costs a second level of tests per pair.
+        // A shape off its object's origin is placed by offsetting its Bullet object; only
+        // the shape of a body that physics moves needs a compound (a second level of tests
+        // per pair), so that the body turns about its object's origin.
         entry.Compound.reset();
+        entry.Offset = btTransform::getIdentity();
         if (collider->Center != Vector3(0) && IsFinite(collider->Center * scale)) {
-            entry.Compound = std::make_unique<btCompoundShape>(false, 1);
-            entry.Compound->addChildShape(
-                btTransform(btQuaternion::getIdentity(), ToBullet(collider->Center * scale)), entry.Shape.get());
+            const btTransform offset(btQuaternion::getIdentity(), ToBullet(collider->Center * scale));
+            if (&entry == main && bodyMoves) {
+                entry.Compound = std::make_unique<btCompoundShape>(false, 1);
+                entry.Compound->addChildShape(offset, entry.Shape.get());
+            } else {
+                entry.Offset = offset;
+            }
         }
         if (&entry == main) continue;
         entry.Object = std::make_unique<btCollisionObject>();
         entry.Object->setCollisionShape(entry.Placed());
-        entry.Object->setWorldTransform(pose);
+        entry.Object->setWorldTransform(entry.At(pose));
         entry.Object->setUserPointer(collider);
         entry.Object->setRestitution(Math::Clamp01(collider->Bounciness));
         int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
@@ -369,7 +379,7 @@ void PhysicsWorld::Rebind(GameObject& object) {
             else
                 inertia = btVector3(mass, mass, mass);
         }
-        body->Motion = std::make_unique<btDefaultMotionState>(pose);
+        body->Motion = std::make_unique<btDefaultMotionState>(main ? main->At(pose) : pose);
         btRigidBody::btRigidBodyConstructionInfo info(mass, body->Motion.get(), shape, inertia);
         body->Body = std::make_unique<btRigidBody>(info);
         btRigidBody& rigid = *body->Body;
@@ -431,7 +441,7 @@ void PhysicsWorld::PosesIn(float step) {
         // A pose gone non-finite (a script's NaN) is not passed on: Bullet's broadphase
         // cannot hold it. The collider stays where it last was.
         if (IsFinite(entry->Owner->GetTransform().Position()))
-            entry->Object->setWorldTransform(PoseOf(entry->Owner->GetTransform()));
+            entry->Object->setWorldTransform(entry->At(PoseOf(entry->Owner->GetTransform())));
         entry->Object->setUserIndex(GroupOf(*entry->Owner));  // a parent may have gained or lost a body
     }
 
@@ -450,7 +460,7 @@ void PhysicsWorld::PosesIn(float step) {
             continue;  // as for colliders: the body stays where it was
         }
         if (entry->Kinematic) {
-            entry->Motion->setWorldTransform(pose);
+            entry->Motion->setWorldTransform(entry->Main ? entry->Main->At(pose) : pose);
             rigidbody._force = Vector3(0);
             continue;
         }
