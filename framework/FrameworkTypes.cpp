@@ -20,6 +20,7 @@
 #include "framework/pool/PoolableObject.h"
 #include "framework/sample/ContactLogger.h"
 #include "framework/sample/Heartbeat.h"
+#include "framework/sample/SceneReload.h"
 #include "crowd/AbsoluteMovementController.h"
 #include "crowd/CameraFollowScript.h"
 #include "crowd/CavemanCharacterController.h"
@@ -111,6 +112,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<Sample::HeartbeatSender>();
     registry.RegisterComponent<Sample::HeartbeatCounter>();
     registry.RegisterComponent<Sample::ContactLogger>();
+    registry.RegisterComponent<Sample::SceneReload>();
 }
 
 }  // namespace Velkor::Common

@@ -14,6 +14,7 @@
 #include "crowd/CrowdController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneFiles.h"
@@ -46,6 +47,7 @@ protected:
 
     TribeFixture() {
         Engine::Debug::SetEchoToStderr(false);
+        Engine::Random::InitState(20261223);  // the same wander targets and throws in every run
         Velkor::Common::RegisterGameTypes();
         Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
         Velkor::Common::ToolBox::Clear();
