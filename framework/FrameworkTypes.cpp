@@ -28,12 +28,14 @@
 #include "crowd/GroupTargetsController.h"
 #include "crowd/CustomJoystick.h"
 #include "crowd/DataWeaponPositions.h"
+#include "crowd/EntitySoldier.h"
 #include "crowd/FixedCameraMoveSmooth.h"
 #include "crowd/FollowPathController.h"
 #include "crowd/HorizontalJoystick.h"
 #include "crowd/LookAtScript.h"
 #include "crowd/Rotator.h"
 #include "crowd/ScriptFollow.h"
+#include "crowd/SoldierDrill.h"
 #include "crowd/Unwrapper.h"
 #include "engine/render/FingerDragCamera.h"
 #include "state/ConfigMain.h"
@@ -79,6 +81,8 @@ void RegisterGameTypes() {
     registry.RegisterAsset<Template::Configs::ConfigTaptic>();
     registry.RegisterAsset<Data::Items::ItemWeapon>();
     registry.RegisterComponent<Data::DataWeaponPositions>();
+    registry.RegisterComponent<Entities::EntitySoldier>();
+    registry.RegisterComponent<Entities::SoldierDrill>();
     registry.RegisterComponent<Engine::FingerDragCamera>();
     registry.RegisterComponent<Joystick>();
     registry.RegisterComponent<FloatingJoystick>();

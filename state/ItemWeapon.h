@@ -2,9 +2,11 @@
 // numbers (projectile speed, damage, firing speed, reach).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "crowd/DataWeaponPositions.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/ScriptableObject.h"
 
@@ -18,7 +20,7 @@ public:
     int Priority = 0;
     Engine::Ref<Engine::GameObject> PrefabGO;             // the weapon's model template
     Engine::Ref<DataWeaponPositions> WeaponPositions;     // its anchors template
-    std::string AnimatorController;                       // the holder's state machine, by asset path
+    std::shared_ptr<Engine::AnimatorController> AnimatorController;  // the holder's state machine with it
     std::string ImpactSprite;                             // by asset path
     float BulletSpeed = 40;
     float Attack = 0;
