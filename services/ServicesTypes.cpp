@@ -4,6 +4,7 @@
 #include "engine/vendor/AdOverlay.h"
 #include "services/AdsAdaptor.h"
 #include "services/RemoteConfigExample.h"
+#include "services/RewardedAdButton.h"
 #include "services/SocialSdkStart.h"
 #include "services/SoundController.h"
 
@@ -15,6 +16,7 @@ void RegisterServicesTypes(Engine::TypeRegistry& registry) {
     registry.RegisterComponent<Velkor::Helpers::SocialSdkStart>();
     registry.RegisterComponent<Velkor::Helpers::RemoteConfigExample>();
     registry.RegisterComponent<Engine::Vendor::AdOverlay>();
+    registry.RegisterComponent<_0_Project::Scripts::Controllers::RewardedAdButton>();
 }
 
 }  // namespace Template::Controllers

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/Interface.h"
 #include "tests/world/TribeFixture.h"
 #include "world/AnimalController.h"
 #include "world/CollectablePool.h"
@@ -242,6 +243,24 @@ TEST_F(TribeSceneTest, ChiefWalksAtItsAgentSpeedTimesTheModifier) {
     EXPECT_NEAR(Member(0).GetTransform().Position().x - start.x, 0.93f * speed, 0.1f);
     Seconds(1);  // the stick at rest: the chief stands
     EXPECT_NEAR(Member(0).GetTransform().Position().x - start.x, 0.93f * speed, 0.1f);
+}
+
+}  // namespace
+}  // namespace OmbraskTests
+
+namespace OmbraskTests {
+namespace {
+
+TEST_F(TribeFixture, WatchAdButtonPaysItsFoodWhenTheVideoEnds) {
+    SaveStart({0});
+    Load();
+    Crowd().ShootingEnabled = false;  // no hunting meanwhile: the stock changes only by the reward
+    const int food = State().ResFood;
+    Seconds(8);  // the seeded local network has loaded a video by now
+    ASSERT_TRUE(Engine::Interface::PressButton("Hud/Watch Ad"));
+    Seconds(20);  // the video runs its 15 s of real time and closes itself headless
+    EXPECT_EQ(log.Count("Rewarded video watched: food +10"), 1);
+    EXPECT_EQ(State().ResFood, food + 10);
 }
 
 }  // namespace
