@@ -23,7 +23,10 @@ struct ProgramRun {
 };
 
 ProgramRun RunInVirtualDisplay(const std::string& arguments) {
-    const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+    // A sanitizer build's leak check ignores what the system's video libraries keep.
+    const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=suppressions=" OMBRASK_TEST_SOURCE_DIR
+                                "/engine/render/lsan-system.supp:print_suppressions=0 "
+                                "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
                                 std::string(OMBRASK_BINARY) + " " + arguments + " 2>&1";
     ProgramRun result;
     FILE* pipe = popen(command.c_str(), "r");
