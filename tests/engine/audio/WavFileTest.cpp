@@ -33,7 +33,7 @@ void PutId(Bytes& out, const char* id) {
 }
 
 // The pieces of a WAV file a case may change.
-struct Spec {
+struct WavLayout {
     std::uint16_t Format = 1;
     std::uint16_t Channels = 1;
     std::uint32_t Rate = 22050;
@@ -43,26 +43,26 @@ struct Spec {
     std::int64_t DeclaredData = -1;  // -1: the real size
 };
 
-Bytes FmtChunk(const Spec& spec) {
+Bytes FmtChunk(const WavLayout& layout) {
     Bytes chunk;
     PutId(chunk, "fmt ");
     Put32(chunk, 16);
-    Put16(chunk, spec.Format);
-    Put16(chunk, spec.Channels);
-    Put32(chunk, spec.Rate);
-    const auto align = spec.BlockAlign >= 0 ? static_cast<std::uint32_t>(spec.BlockAlign) : spec.Channels * spec.Bits / 8u;
-    Put32(chunk, spec.Rate * align);
+    Put16(chunk, layout.Format);
+    Put16(chunk, layout.Channels);
+    Put32(chunk, layout.Rate);
+    const auto align = layout.BlockAlign >= 0 ? static_cast<std::uint32_t>(layout.BlockAlign) : layout.Channels * layout.Bits / 8u;
+    Put32(chunk, layout.Rate * align);
     Put16(chunk, align);
-    Put16(chunk, spec.Bits);
+    Put16(chunk, layout.Bits);
     return chunk;
 }
 
-Bytes DataChunk(const Spec& spec) {
+Bytes DataChunk(const WavLayout& layout) {
     Bytes chunk;
     PutId(chunk, "data");
-    const auto size = static_cast<std::uint32_t>(spec.Samples.size() * 2);
-    Put32(chunk, spec.DeclaredData >= 0 ? static_cast<std::uint32_t>(spec.DeclaredData) : size);
-    for (std::int16_t sample : spec.Samples) Put16(chunk, static_cast<std::uint16_t>(sample));
+    const auto size = static_cast<std::uint32_t>(layout.Samples.size() * 2);
+    Put32(chunk, layout.DeclaredData >= 0 ? static_cast<std::uint32_t>(layout.DeclaredData) : size);
+    for (std::int16_t sample : layout.Samples) Put16(chunk, static_cast<std::uint16_t>(sample));
     return chunk;
 }
 
@@ -77,7 +77,7 @@ Bytes Riff(const std::vector<Bytes>& chunks) {
     return file;
 }
 
-Bytes Wav(const Spec& spec) { return Riff({FmtChunk(spec), DataChunk(spec)}); }
+Bytes Wav(const WavLayout& layout) { return Riff({FmtChunk(layout), DataChunk(layout)}); }
 
 TEST(WavFile, GoodFilesDecodeToMonoSamples) {
     Bytes extensible = FmtChunk({});
