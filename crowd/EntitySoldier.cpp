@@ -168,7 +168,6 @@ void EntitySoldier::SetWeapon(std::shared_ptr<ItemWeapon> itemWeapon) {
     if (const Data::DataWeaponPositions* anchors = weaponPositions.Get()) PlaceWeapon(anchors->Idle);
 }
 
-#if OMBRASK_SOLDIER_MATERIALS
 std::shared_ptr<Engine::Material> EntitySoldier::Material() const {
     const Engine::MeshRenderer* body = MeshRenderer.Get();
     return body ? body->MaterialPointer() : nullptr;
@@ -178,17 +177,14 @@ void EntitySoldier::SetMaterial(std::shared_ptr<Engine::Material> material) {
     if (Engine::MeshRenderer* body = MeshRenderer.Get()) body->SetSharedMaterial(std::move(material));
     GenerateMaterial();
 }
-#endif
 
 void EntitySoldier::GenerateMaterial() {
-#if OMBRASK_SOLDIER_MATERIALS
     Engine::MeshRenderer* body = MeshRenderer.Get();
     if (!body) return;
     auto generated = std::make_shared<Engine::Material>(*body->MaterialPointer());
     generated->EnableKeyword(Engine::Material::kEmissionKeyword);
     generated->Name = "Generated Material";
     body->SetSharedMaterial(std::move(generated));
-#endif
 }
 
 void EntitySoldier::BulletAttack(float attack, int /*soldierId*/) {

@@ -33,14 +33,7 @@
 #include "framework/VelkorLogger.h"
 #include "state/ItemWeapon.h"
 
-// The body's own material (emission on its own) needs the renderer; builds
-// without it arm, move and kill soldiers all the same.
-#if __has_include("engine/render/MeshRenderer.h")
 #include "engine/render/MeshRenderer.h"
-#define OMBRASK_SOLDIER_MATERIALS 1
-#else
-#define OMBRASK_SOLDIER_MATERIALS 0
-#endif
 
 namespace Engine {
 class Animator;
@@ -62,10 +55,8 @@ public:
     std::shared_ptr<ItemWeapon> CurrentWeapon;
     /// The weapon Init() arms the unit with.
     std::shared_ptr<ItemWeapon> DefaultWeapon;
-#if OMBRASK_SOLDIER_MATERIALS
     /// The body part whose material the unit owns (see GenerateMaterial).
     Engine::Ref<Engine::MeshRenderer> MeshRenderer;
-#endif
     /// Enemies in reach; while it holds any, a stop turns into firing.
     std::vector<Engine::Ref<Engine::GameObject>> nearEnemies;
     /// While set, hits are ignored. Init() sets it; the owner clears it.
@@ -94,12 +85,10 @@ public:
     /// The unit's mover (found by Init; null before).
     Movement::AbsoluteMovementController* MovementController() const { return movementController.Get(); }
 
-#if OMBRASK_SOLDIER_MATERIALS
     /// The body's material (null without a MeshRenderer).
     std::shared_ptr<Engine::Material> Material() const;
     /// Dresses the body in `material`, then gives it its own copy (GenerateMaterial).
     void SetMaterial(std::shared_ptr<Engine::Material> material);
-#endif
     /// Gives the body a copy of its material of its own, named "Generated Material",
     /// with the "_EMISSION" keyword on, so that this unit can glow alone.
     void GenerateMaterial();
@@ -136,9 +125,7 @@ public:
             .Field("Death", &EntitySoldier::Death)
             .Field("CurrentWeapon", &EntitySoldier::CurrentWeapon)
             .Field("DefaultWeapon", &EntitySoldier::DefaultWeapon)
-#if OMBRASK_SOLDIER_MATERIALS
             .Field("MeshRenderer", &EntitySoldier::MeshRenderer)
-#endif
             .Field("nearEnemies", &EntitySoldier::nearEnemies)
             .Field("immunity", &EntitySoldier::immunity)
             .Field("fireType", &EntitySoldier::fireType);

@@ -26,13 +26,6 @@
 #include "framework/FrameworkTypes.h"
 #include "state/ItemWeapon.h"
 
-#if __has_include("engine/render/RenderTypes.h")
-#include "engine/data/TypeRegistry.h"
-#include "engine/render/RenderTypes.h"
-#define SOLDIER_TEST_RENDERER 1
-#else
-#define SOLDIER_TEST_RENDERER 0
-#endif
 
 namespace {
 
@@ -51,28 +44,13 @@ using Velkor::Movement::MoveState;
 const std::vector<std::string> kTriggers = {"Idle",         "StartRun", "StopRun", "FireSitting", "FireProne",
                                             "FireStanding", "Death",    "Death1",  "Death2",      "Death3"};
 
-void RegisterTypes() {
-    Velkor::Common::RegisterGameTypes();
-#if SOLDIER_TEST_RENDERER
-    Engine::RegisterRenderTypes(Engine::TypeRegistry::Instance());
-#endif
-}
-
-// Builds without the renderer cannot read the drawing parts of the shipped files
-// (nor the soldier's body renderer); every other load error counts.
-bool AboutDrawing(const std::string& line) {
-    if (SOLDIER_TEST_RENDERER) return false;
-    for (const char* type : {"'MeshRenderer'", "'Camera'", "'Light'", "'VirtualCamera'"})
-        if (line.find(std::string("unknown component type ") + type) != std::string::npos) return true;
-    if (line.find("MeshRenderer") != std::string::npos && line.find("has no such field") != std::string::npos) return true;
-    return line.find("content error(s)") != std::string::npos;  // the count of the lines above
-}
+void RegisterTypes() { Velkor::Common::RegisterGameTypes(); }
 
 std::vector<std::string> Complaints(const Engine::LogCapture& log) {
     std::vector<std::string> lines;
     for (auto level : {Engine::LogLevel::Warning, Engine::LogLevel::Error, Engine::LogLevel::Exception})
         for (const std::string& line : log.Lines(level))
-            if (!AboutDrawing(line)) lines.push_back(line);
+            lines.push_back(line);
     return lines;
 }
 
@@ -437,7 +415,6 @@ TEST_F(SoldierTest, DriftIsClearedEveryTenthFrameOnceTheReloadHasRunOut) {
     EXPECT_LE(frames, 10);
 }
 
-#if OMBRASK_SOLDIER_MATERIALS
 TEST_F(SoldierTest, EachUnitGlowsInAMaterialOfItsOwn) {
     auto shared = std::make_shared<Engine::Material>("Tunic", Engine::Color{0.5f, 0.2f, 0.1f, 1});
     std::vector<EntitySoldier*> units;
@@ -467,7 +444,6 @@ TEST_F(SoldierTest, EachUnitGlowsInAMaterialOfItsOwn) {
     EXPECT_TRUE(units[0]->Material()->IsKeywordEnabled("_EMISSION"));
     EXPECT_FALSE(given->IsKeywordEnabled("_EMISSION"));
 }
-#endif
 
 // The shipped scene: a soldier from the template walks its route, stops, fires at
 // the enemy it lists, and dies under the drill's hits.
