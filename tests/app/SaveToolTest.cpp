@@ -43,7 +43,9 @@ TEST_F(SaveTool, ExportPrintsTheGamesSaveAndImportWritesTheSameBytes) {
     const nlohmann::json state = nlohmann::json::parse(exported.Output);
     EXPECT_EQ(state["Crowd"], nlohmann::json::array({0}));
     EXPECT_EQ(state["AppClosedDateTime"]["Kind"], "Local");
-    EXPECT_EQ(state["BuildingStates"][1]["LoadedResources"]["BuildAfter"]["BuildingId"], "Campfire");
+    EXPECT_EQ(state["BuildingStates"][1]["BuildingId"], "House1");
+    EXPECT_EQ(state["BuildingStates"][1]["LoadedResources"]["ResWood"], 0);
+    EXPECT_TRUE(state["BuildingStates"][1]["LoadedResources"]["BuildAfter"].is_null());
 
     std::ofstream(dir / "state.json") << exported.Output;
     const fs::path copy = dir / "copy.bin";

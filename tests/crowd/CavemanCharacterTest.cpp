@@ -121,28 +121,31 @@ INSTANTIATE_TEST_SUITE_P(Cavemen, SavedNeutralTest, ::testing::Bool(),
                          });
 
 TEST_F(CavemanCharacterTest, ANeutralTurnedAwayByAFullTribeJoinsOnceAHouseIsBuilt) {
-    AddCrowd({0, 1, 2}, {0, 0, 0});  // three: the tribe's limit without a house
+    std::vector<int> full{0};  // the tribe's limit without a house
+    while (static_cast<int>(full.size()) < config->PeopleStartMaxCount) full.push_back(1 + static_cast<int>(full.size()) % 4);
+    AddCrowd(full, {0, 0, 0});
     GameObject& sign = Place("templates/TutorSign.json", {12, 3, 0});
     Caveman& neutral = *Place("templates/CavemanGrey.json", {12, 0, 0}, &Child("Neutrals")).GetComponent<Caveman>();
     neutral.TutorSign = sign;
     const float memberRadius = Capsule(neutral).Radius;
     const Engine::Ref<GameObject> signRef(sign);
     Begin();
-    ASSERT_EQ(state->GetMaxPeopleCount(), 3);
+    ASSERT_EQ(state->GetMaxPeopleCount(), static_cast<int>(full.size()));
 
     neutral.OnTriggerEnter(Capsule(Member(1)));
     EXPECT_TRUE(neutral.IsNeutral());
-    EXPECT_EQ(state->Crowd.size(), 3u);
+    EXPECT_EQ(state->Crowd, full);
     EXPECT_FALSE(state->NeutralUnitsState[0]);
 
     state->UpgradeBuildingLevel("House1");
-    ASSERT_GT(state->GetMaxPeopleCount(), 3);
+    ASSERT_GT(state->GetMaxPeopleCount(), static_cast<int>(full.size()));
     neutral.OnTriggerEnter(Capsule(Member(1)));
     EXPECT_FALSE(neutral.IsNeutral());
-    ASSERT_EQ(TheCrowd().Members.size(), 4u);
+    ASSERT_EQ(TheCrowd().Members.size(), full.size() + 1);
     EXPECT_EQ(TheCrowd().Members.back().Get(), &neutral);
     EXPECT_EQ(neutral.GetTransform().Parent(), &TheCrowd().GetTransform());
-    EXPECT_EQ(state->Crowd, (std::vector<int>{0, 1, 2, neutral.PrefabId()}));
+    full.push_back(neutral.PrefabId());
+    EXPECT_EQ(state->Crowd, full);
     EXPECT_TRUE(state->NeutralUnitsState[0]);
     EXPECT_EQ(Capsule(neutral).Radius, memberRadius);
     runtime.Frame();

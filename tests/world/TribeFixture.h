@@ -58,7 +58,7 @@ protected:
     ~TribeFixture() override { Engine::Debug::SetEchoToStderr(true); }
 
     /// The designer's starting state with `crowd` as the saved members and the first
-    /// house built (room for eight), written as the game's save.
+    /// house built (room for ten), written as the game's save.
     std::shared_ptr<DataGameState> SaveStart(std::vector<int> crowd) {
         auto config = Engine::AssetDatabase::Instance().Load<Template::Configs::ConfigMain>("configs/ConfigMain.json");
         if (!config || !config->InitGameState) throw std::runtime_error("no ConfigMain");

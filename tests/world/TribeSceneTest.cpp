@@ -178,13 +178,17 @@ TEST_F(TribeSceneTest, NeutralCavemanJoinsWhenTouchedWhileTheTribeHasRoom) {
 }
 
 TEST_F(TribeSceneTest, NeutralCavemanStaysWhileTheTribeIsFull) {
-    auto state = SaveStart({0, 1, 2, 3, 4, 1, 2, 3});  // eight: the limit with one house
+    // The limit with one house: the start count and a house's worth.
+    std::vector<int> full{0};
+    while (full.size() < 10) full.push_back(1 + static_cast<int>(full.size()) % 4);
+    auto state = SaveStart(full);
     Load();
     Engine::GameObject& neutral = Find("Neutrals/Neutral (1)");
     PutChief(neutral.GetTransform().Position() + Vector3(2, 0, 0));
     Seconds(0.5f);
     EXPECT_TRUE(neutral.GetComponent<Ombrask::Controllers::CavemanCharacterController>()->IsNeutral());
-    EXPECT_EQ(State().Crowd.size(), 8u);
+    EXPECT_EQ(State().Crowd.size(), full.size());
+    EXPECT_EQ(State().GetMaxPeopleCount(), static_cast<int>(full.size()));
     EXPECT_FALSE(State().NeutralUnitsState[1]);
 }
 
