@@ -52,6 +52,7 @@
 #include "world/SpearPool.h"
 #include "world/TreeController.h"
 #include "services/ServicesTypes.h"
+#include "camp/CampTypes.h"
 
 namespace Velkor::Common {
 
@@ -111,6 +112,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<Template::Controllers::GameController>();
     registry.RegisterComponent<Template::Data::SessionData>();
     Template::Controllers::RegisterServicesTypes(registry);
+    Ombrask::Controllers::RegisterCampTypes(registry);
 
     registry.RegisterAsset<Sample::HeartbeatConfig>();
     registry.RegisterComponent<Sample::HeartbeatSender>();

@@ -1,0 +1,97 @@
+// BaseBuildingController: one camp building. It owns the building's level and what
+// has been loaded into it towards the next one: while the chief stands in its zone,
+// one unit of wood, food or skins moves from the stock into it every
+// ResGatherInterval, and when the loaded amounts meet the level's requirement the
+// building rises. A building whose first level waits on another building stays
+// hidden (locked) until that one stands. Nothing loads or rises before every
+// neutral caveman of the camp has joined the tribe.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "framework/IReceive.h"
+#include "framework/SignalReceiver.h"
+#include "state/BuildingRequirements.h"
+#include "state/Signals.h"
+
+namespace Engine {
+class Animator;
+}
+namespace Template::Data {
+class DataGameState;
+}
+namespace Ombrask::UI {
+class ContextDialogsController;
+}
+
+namespace Ombrask::Controllers {
+
+class BuildingInteractionZoneController;
+
+class BaseBuildingController : public Velkor::Controllers::SignalReceiver,
+                               public Velkor::Common::IReceive<Template::SignalBuildingUpgrade> {
+public:
+    std::string BuildingId;    // the key in the game state; "House..." ids add room for the tribe
+    std::string BuildingName;  // shown in the dialogs
+    std::string BuildingDescription;
+    float ResGatherInterval = 0.2f;  // seconds between two loading steps
+    Engine::Ref<Engine::GameObject> TutorSign;  // the campfire's pointer
+    Engine::Ref<Engine::GameObject> ContextDialogPoint;  // where the dialogs hang
+    /// Entry i: what it takes to rise from level i to level i + 1. The count is the top level.
+    std::vector<Ombrask::Controllers::BuildingRequirements> BuildingRequirements;
+
+    int CurrentLevel() const { return _currentLevel; }
+    /// What has been loaded towards the next level: the record saved in the game state.
+    const Ombrask::Controllers::BuildingRequirements& LoadedResources() const { return *_loadedResources; }
+    int TopLevel() const { return static_cast<int>(BuildingRequirements.size()); }
+    BuildingInteractionZoneController* InteractionZone() const;
+    /// The transform the dialogs hang at (the building itself when no point is set).
+    Engine::Transform& DialogPoint() const;
+
+    /// Sets the level and shows it, or keeps the building hidden while it is locked.
+    void SetLevel(int level);
+    /// Whether what is loaded meets the current level's requirement.
+    bool NextLevelAvailable() const;
+    /// Rises one level if NextLevelAvailable(); else an error line and nothing changes.
+    void BuildingUpgrade();
+    /// Opens the building dialog for the current level, or hides the active dialog.
+    void ShowContextDialog(bool show);
+    /// One loading step: at most one unit of the first resource (wood, food, skins)
+    /// that is both still short and in stock.
+    void LoadRes();
+    void HandleSignal(Template::SignalBuildingUpgrade signal) override;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    template <class B>
+    static void Describe(B& type) {
+        SignalReceiver::Describe(type);
+        type.Field("BuildingId", &BaseBuildingController::BuildingId)
+            .Field("BuildingName", &BaseBuildingController::BuildingName)
+            .Field("BuildingDescription", &BaseBuildingController::BuildingDescription)
+            .Field("ResGatherInterval", &BaseBuildingController::ResGatherInterval)
+            .Field("TutorSign", &BaseBuildingController::TutorSign)
+            .Field("ContextDialogPoint", &BaseBuildingController::ContextDialogPoint)
+            .Field("BuildingRequirements", &BaseBuildingController::BuildingRequirements);
+    }
+
+private:
+    /// The first entry waits on a building that is not built yet.
+    bool IsLocked() const;
+
+    Engine::Ref<Engine::Animator> _animator;
+    Template::Data::DataGameState* _gameState = nullptr;
+    int _currentLevel = 0;
+    std::shared_ptr<Ombrask::Controllers::BuildingRequirements> _loadedResources =
+        std::make_shared<Ombrask::Controllers::BuildingRequirements>();
+    Engine::Ref<BuildingInteractionZoneController> _interactionZoneController;
+    Engine::Ref<Ombrask::UI::ContextDialogsController> _dialogsController;
+    float nextResTime = 0;
+};
+
+}  // namespace Ombrask::Controllers

@@ -1,0 +1,71 @@
+// ContextDialogsController: the camp's four small dialogs that hang next to the
+// building the chief stands at (the building's needs, the condition that blocks it,
+// the next mission, the armory). At most one is shown; the last show or hide call
+// of a frame decides which. The shown one follows its building's point on screen.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Template::Configs {
+class ConfigMain;
+}
+namespace Template::Data {
+class DataGameState;
+}
+namespace Ombrask::Controllers {
+class ArmoryDialogController;
+class BaseBuildingController;
+class BuildingDialogController;
+class BuildingRequirements;
+class MissionDialogController;
+}  // namespace Ombrask::Controllers
+namespace _0_Project::Scripts::Controllers::UI {
+class BuildingConditionDialog;
+}
+
+namespace Ombrask::UI {
+
+class ContextDialogsController : public Engine::Component {
+public:
+    Engine::Ref<Controllers::BuildingDialogController> BuildingDialog;
+    Engine::Ref<_0_Project::Scripts::Controllers::UI::BuildingConditionDialog> BuildingConditionDialog;
+    Engine::Ref<Controllers::MissionDialogController> MissionDialog;
+    Engine::Ref<Controllers::ArmoryDialogController> ArmoryDialog;
+
+    void ShowBuildingDialog(Engine::Transform& point, const Controllers::BuildingRequirements& requirements,
+                            Controllers::BaseBuildingController& buildingController);
+    void ShowBuildingConditionDialog(Engine::Transform& point, const Controllers::BuildingRequirements& requirements,
+                                     Controllers::BaseBuildingController& buildingController);
+    /// The mission dialog for the game state's current mission.
+    void ShowMissionDialog(Engine::Transform& point);
+    void ShowArmoryDialog(Engine::Transform& point);
+    void HideDialog();
+
+    /// The rectangle of the dialog now shown, or null.
+    Engine::RectTransform* ActiveDialog() const { return _activeDialog.Get(); }
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    template <class B>
+    static void Describe(B& type) {
+        type.Field("BuildingDialog", &ContextDialogsController::BuildingDialog)
+            .Field("BuildingConditionDialog", &ContextDialogsController::BuildingConditionDialog)
+            .Field("MissionDialog", &ContextDialogsController::MissionDialog)
+            .Field("ArmoryDialog", &ContextDialogsController::ArmoryDialog);
+    }
+
+private:
+    /// Makes `dialog` the shown one, anchored at `point`; true when it was shown
+    /// already (it then stays up rather than closing and opening again).
+    bool Open(Engine::Component* dialog, Engine::Transform& point);
+
+    Engine::Ref<Engine::RectTransform> _activeDialog;
+    Engine::Ref<Engine::GameObject> _activeDialogsPoint;
+    Template::Data::DataGameState* _gameState = nullptr;
+    Template::Configs::ConfigMain* _configMain = nullptr;
+};
+
+}  // namespace Ombrask::UI
