@@ -3,7 +3,10 @@
 // warehouse's rule, the interstitial after the first raid, and the saved tally.
 #include <gtest/gtest.h>
 
+#include "engine/vendor/AdNetwork.h"
+#include "services/Analytics.h"
 #include "tests/camp/CampFixture.h"
+#include "tests/support/TempDataDir.h"
 
 namespace OmbraskTests {
 namespace {
@@ -251,6 +254,46 @@ TEST_F(BuildingTest, ABuildingTheSaveDoesNotKnowGetsAnEntrySoItsProgressIsSaved)
     Steps(1);
     EXPECT_EQ(state->GetBuildingState("Hut")->LoadedResources->ResWood, 1);
 }
+
+// After the first raid, every rise asks for an interstitial (the ads adaptor's
+// cool-down may hold it back; here it is off).
+class BuildingInterstitialTest : public BuildingTest, public ::testing::WithParamInterface<bool> {
+protected:
+    BuildingInterstitialTest() {
+        Engine::Vendor::AdNetworkSettings quick;
+        quick.InitSeconds = 0;
+        quick.LoadLatencySeconds = 0.1f;
+        Engine::Vendor::AdNetwork::SetSettings(quick);
+        Template::Controllers::Analytics::LogEvents = false;
+    }
+    ~BuildingInterstitialTest() override {
+        Engine::Vendor::AdNetwork::SetSettings(saved);
+        Template::Controllers::Analytics::LogEvents = true;
+    }
+    Engine::Vendor::AdNetworkSettings saved = Engine::Vendor::AdNetwork::Settings();
+    TempDataDir data;
+};
+
+TEST_P(BuildingInterstitialTest, ARiseShowsAnInterstitialOnlyAfterTheFirstRaid) {
+    const bool raided = GetParam();
+    config->InterCooldownS = 0;
+    state->FirstRaidShown = raided;
+    state->ResWood = 5;
+    Building& hut = AddBuilding("Hut", {Needs(1), Needs(9)});
+    AddChief();
+    Begin();
+    Engine::Instantiate(Template("vendor/AdsAdaptor.json"));  // a root of its own: it outlives scenes
+    Seconds(1);  // the adaptor has an interstitial ready
+    ASSERT_FALSE(Engine::Vendor::AdNetwork::Screen().Showing);
+    Enter(hut);
+    ASSERT_GT(FramesUntil([&] { return hut.CurrentLevel() == 1; }, 60), 0);
+    EXPECT_EQ(Engine::Vendor::AdNetwork::Screen().Showing, raided);
+}
+
+INSTANTIATE_TEST_SUITE_P(Camp, BuildingInterstitialTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return std::string(row.param ? "AfterTheFirstRaid" : "BeforeIt");
+                         });
 
 }  // namespace
 }  // namespace OmbraskTests

@@ -16,6 +16,7 @@
 #include "camp/CampfireMissionController.h"
 #include "camp/ContextDialogsController.h"
 #include "camp/MissionDialogController.h"
+#include "engine/data/SceneFiles.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
@@ -49,6 +50,8 @@ protected:
     using Dialogs = Ombrask::UI::ContextDialogsController;
 
     CampFixture() {
+        runtime.SetSceneSource(&scenes);
+        Engine::Input::Reset();
         Engine::Input::SetScreenSize({1080, 1920});
         for (std::size_t i = 0; i < state->NeutralUnitsState.size(); ++i) state->NeutralUnitsState[i] = true;
         GameObject& camera = Child("Main Camera");
@@ -57,6 +60,8 @@ protected:
         camera.GetTransform().SetPosition({0, 14, -16});
         camera.GetTransform().SetEulerAngles({40, 0, 0});
     }
+
+    Engine::SceneFiles scenes;
 
     /// The tests' loading interval: a little under 12 frames, so steps come every 12th frame.
     static constexpr float kStepSeconds = 0.19f;
@@ -98,7 +103,10 @@ protected:
     /// A chief alone, standing far from every zone.
     void AddChief() { AddCrowd({0}, {20, 0, 20}); }
 
-    static Zone& ZoneOf(Building& building) { return *building.InteractionZone(); }
+    static Zone& ZoneOf(Building& building) {
+        if (!building.InteractionZone()) throw std::runtime_error("building " + building.BuildingId + " has no zone");
+        return *building.InteractionZone();
+    }
     static Engine::Collider& ChiefCollider() { return *Member(0).GetGameObject().GetComponent<Engine::Collider>(); }
     /// The chief walks into (or out of) the zone, as the physics reports it.
     static void Enter(Building& building) { ZoneOf(building).OnTriggerEnter(ChiefCollider()); }
