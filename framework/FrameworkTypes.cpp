@@ -53,6 +53,7 @@
 #include "world/TreeController.h"
 #include "services/ServicesTypes.h"
 #include "camp/CampTypes.h"
+#include "camp/HudTypes.h"
 
 namespace Velkor::Common {
 
@@ -113,6 +114,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<Template::Data::SessionData>();
     Template::Controllers::RegisterServicesTypes(registry);
     Ombrask::Controllers::RegisterCampTypes(registry);
+    Ombrask::UI::RegisterHudTypes(registry);
 
     registry.RegisterAsset<Sample::HeartbeatConfig>();
     registry.RegisterComponent<Sample::HeartbeatSender>();

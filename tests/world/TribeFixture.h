@@ -74,8 +74,8 @@ protected:
         return state;
     }
 
-    void Load() {
-        if (!runtime.LoadScene("TribeScene")) throw std::runtime_error("TribeScene did not load");
+    void Load(const std::string& scene = "TribeScene") {
+        if (!runtime.LoadScene(scene)) throw std::runtime_error(scene + " did not load");
         runtime.Frame();
     }
 
