@@ -1,0 +1,250 @@
+// Play on the camp scene, headless: gathering the neutral cavemen, the campfire
+// that opens the camp, loading the buildings from the stock, the condition that
+// blocks a level, buying a member at the armory, the HUD, and the state saved when
+// the camp is left.
+#include <functional>
+
+#include "camp/ArmoryDialogController.h"
+#include "camp/BaseBuildingController.h"
+#include "camp/BuildingConditionDialog.h"
+#include "camp/BuildingInteractionZoneController.h"
+#include "camp/ContextDialogsController.h"
+#include "camp/UIController.h"
+#include "engine/ui/Interface.h"
+#include "engine/ui/Text.h"
+#include "tests/world/TribeFixture.h"
+
+namespace OmbraskTests {
+namespace {
+
+using Building = Ombrask::Controllers::BaseBuildingController;
+using Dialogs = Ombrask::UI::ContextDialogsController;
+using Engine::Vector3;
+
+class CampSceneTest : public TribeFixture {
+protected:
+    /// The designer's starting state, every neutral caveman joined, then `change`,
+    /// written as the game's save.
+    std::shared_ptr<DataGameState> Save(const std::function<void(DataGameState&)>& change) {
+        auto config = Engine::AssetDatabase::Instance().Load<Template::Configs::ConfigMain>("configs/ConfigMain.json");
+        auto state = std::make_shared<DataGameState>(*config->InitGameState);
+        state->BuildingStates.clear();
+        for (const auto& building : config->InitGameState->BuildingStates) {
+            auto copy = std::make_shared<Template::Data::BuildingState>(*building);
+            copy->LoadedResources = std::make_shared<Ombrask::Controllers::BuildingRequirements>();
+            state->BuildingStates.push_back(copy);
+        }
+        state->NeutralUnitsState.assign(state->NeutralUnitsState.size(), true);
+        state->Crowd = {0, 1, 2, 3, 4};
+        change(*state);
+        Velkor::Common::ToolSaver::Instance().Save("/saves", state);
+        return state;
+    }
+    static void SetLevel(DataGameState& state, const std::string& id, int level) {
+        for (auto& building : state.BuildingStates)
+            if (building->BuildingId == id) building->BuildingLevel = level;
+    }
+    void LoadCamp() { Load("CampScene"); }
+
+    static Building& BuildingOf(const std::string& id) {
+        for (Building* building : Engine::FindObjectsOfType<Building>(true))
+            if (building->BuildingId == id) return *building;
+        throw std::runtime_error("no building " + id);
+    }
+    static bool ZoneOpen(Building& building) {
+        return building.InteractionZone() && building.InteractionZone()->GetGameObject().ActiveInHierarchy();
+    }
+    static Dialogs& TheDialogs() { return *Velkor::Common::ToolBox::Get<Dialogs>(); }
+    static Engine::GameObject* Shown() {
+        Engine::RectTransform* active = TheDialogs().ActiveDialog();
+        return active && active->GetGameObject().ActiveInHierarchy() ? &active->GetGameObject() : nullptr;
+    }
+    /// The chief walks into the building's zone (beside its dialog point, on the ground).
+    void WalkInto(Building& building) {
+        const Vector3 at = building.GetTransform().Position();
+        const Vector3 away = glm::normalize(Vector3(0, 0, -1)) * 3.2f;  // the front, inside the zone
+        PutChief(at + away);
+        Seconds(0.2f);
+        ASSERT_TRUE(building.InteractionZone()->InZone) << building.BuildingId;
+    }
+    void WalkAway() {
+        PutChief({0, 0, -30});
+        Seconds(0.3f);
+    }
+};
+
+TEST_F(CampSceneTest, AFreshCampTeachesWalkingToTheNeutralsBeforeTheCampfireWakes) {
+    LoadCamp();
+    EXPECT_TRUE(log.Lines(Engine::LogLevel::Error).empty()) << log.Lines(Engine::LogLevel::Error).front();
+    ASSERT_EQ(Crowd().Members.size(), 1u);
+    EXPECT_TRUE(ZoneOpen(BuildingOf("Campfire")));
+    for (const char* locked : {"House1", "House2", "Armory", "Warehouse"})
+        EXPECT_FALSE(ZoneOpen(BuildingOf(locked))) << locked << " waits on another building";
+    Engine::GameObject& campfireSign = Find("Campfire Sign");
+    EXPECT_FALSE(campfireSign.ActiveSelf());
+
+    WalkInto(BuildingOf("Campfire"));
+    EXPECT_EQ(Shown(), nullptr) << "the camp is closed until the tribe has gathered";
+    WalkAway();
+
+    const int neutrals = static_cast<int>(State().NeutralUnitsState.size());
+    for (int i = 0; i < neutrals; ++i) {
+        Engine::GameObject& neutral = Find("Neutrals/Neutral (" + std::to_string(i) + ")");
+        PutChief(neutral.GetTransform().Position() + Vector3(1.5f, 0, 0));
+        Seconds(0.5f);
+        EXPECT_TRUE(State().NeutralUnitsState[static_cast<std::size_t>(i)]) << i;
+    }
+    EXPECT_EQ(Crowd().Members.size(), static_cast<std::size_t>(neutrals + 1));
+    EXPECT_TRUE(State().AllNeutralUnitsCollected());
+    Seconds(0.1f);
+    EXPECT_TRUE(campfireSign.ActiveSelf()) << "now the sign points at the campfire";
+}
+
+TEST_F(CampSceneTest, TheChiefLoadsWoodThenFoodThenSkinsOneUnitPerInterval) {
+    Save([](DataGameState& state) {
+        SetLevel(state, "Campfire", 2);  // its last level wants wood, food and skins
+        state.ResWood = 2;
+        state.ResFood = 2;
+        state.ResSkins = 2;
+    });
+    LoadCamp();
+    Building& campfire = BuildingOf("Campfire");
+    ASSERT_EQ(campfire.CurrentLevel(), 2);
+    std::string order;
+    std::vector<int> stepFrames;
+    Ombrask::Controllers::BuildingRequirements last = campfire.LoadedResources();
+    PutChief(campfire.GetTransform().Position() + Vector3(0, 0, -3.2f));
+    for (int frame = 0; frame < 180; ++frame) {
+        runtime.Frame();
+        const auto& now = campfire.LoadedResources();
+        const int before = static_cast<int>(order.size());
+        if (now.ResWood != last.ResWood) order += 'W';
+        if (now.ResFood != last.ResFood) order += 'F';
+        if (now.ResSkins != last.ResSkins) order += 'S';
+        if (static_cast<int>(order.size()) != before) stepFrames.push_back(frame);
+        last = now;
+    }
+    EXPECT_EQ(order, "WWFFSS");
+    for (std::size_t i = 1; i < stepFrames.size(); ++i)
+        EXPECT_GE(stepFrames[i] - stepFrames[i - 1], static_cast<int>(campfire.ResGatherInterval * 60.0f) - 1);
+    EXPECT_EQ(State().ResWood + State().ResFood + State().ResSkins, 0);
+    EXPECT_EQ(campfire.CurrentLevel(), 2);
+}
+
+TEST_F(CampSceneTest, TheLitCampfireUnlocksTheBuildingsThatWaitOnIt) {
+    Save([](DataGameState& state) { state.ResWood = 30; });
+    LoadCamp();
+    Building& campfire = BuildingOf("Campfire");
+    SignalCounter<Template::SignalBuildingUpgrade> upgrades;
+    WalkInto(campfire);
+    const int frames = [&] {
+        for (int frame = 1; frame < 600; ++frame) {
+            runtime.Frame();
+            if (campfire.CurrentLevel() == 1) return frame;
+        }
+        return -1;
+    }();
+    ASSERT_GT(frames, 0);
+    EXPECT_EQ(upgrades.Heard.size(), 1u);
+    EXPECT_TRUE(ZoneOpen(BuildingOf("House1")));
+    EXPECT_TRUE(ZoneOpen(BuildingOf("Armory")));
+    EXPECT_FALSE(ZoneOpen(BuildingOf("House2"))) << "it waits on the first hut";
+    EXPECT_EQ(State().GetBuildingLevel("Campfire"), 1);
+    Seconds(1);
+    EXPECT_TRUE(campfire.GetTransform().Find("Level1")->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(campfire.GetTransform().Find("Level0")->GetGameObject().ActiveInHierarchy());
+}
+
+TEST_F(CampSceneTest, ALevelWaitingOnAnotherBuildingShowsTheConditionAndLoadsNothing) {
+    Save([](DataGameState& state) {
+        SetLevel(state, "Campfire", 1);
+        SetLevel(state, "House1", 1);
+        SetLevel(state, "Warehouse", 1);  // its next level wants the campfire at level 2
+        state.ResWood = 50;
+        state.ResFood = 50;
+        state.ResSkins = 50;
+    });
+    LoadCamp();
+    Building& warehouse = BuildingOf("Warehouse");
+    WalkInto(warehouse);
+    Seconds(1);
+    ASSERT_NE(Shown(), nullptr);
+    auto& condition = *TheDialogs().BuildingConditionDialog;
+    EXPECT_EQ(Shown(), &condition.GetGameObject());
+    EXPECT_EQ(condition.Title->Value, warehouse.BuildingName);
+    EXPECT_EQ(condition.Description->Value, "Build Campfire lvl2 first");
+    EXPECT_EQ(warehouse.LoadedResources().ResWood, 0);
+    EXPECT_EQ(State().ResWood, 50);
+    WalkAway();
+    EXPECT_EQ(Shown(), nullptr) << "leaving the zone hides the dialog";
+}
+
+TEST_F(CampSceneTest, TheArmorySellsAMemberForTheTribesFood) {
+    Save([](DataGameState& state) {
+        SetLevel(state, "Campfire", 1);
+        SetLevel(state, "House1", 1);
+        SetLevel(state, "Armory", 1);
+        state.ResFood = 500;
+    });
+    LoadCamp();
+    const int price = State().GetPeoplePrice();
+    ASSERT_EQ(price, 250) << "50 and 50 more for each of the four members after the chief";
+    WalkInto(BuildingOf("Armory"));
+    Seconds(0.5f);
+    auto& armory = *TheDialogs().ArmoryDialog;
+    ASSERT_EQ(Shown(), &armory.GetGameObject());
+    EXPECT_EQ(armory.ActivePrice->Value, "250");
+    ASSERT_TRUE(Engine::Interface::PressButton("ArmoryDialog/Buy"));
+    Seconds(0.5f);
+    EXPECT_EQ(State().ResFood, 250);
+    EXPECT_EQ(State().Crowd.size(), 6u);
+    EXPECT_EQ(Crowd().Members.size(), 6u);
+    EXPECT_EQ(armory.ActivePrice->Value, "300");
+    EXPECT_EQ(Shown(), &armory.GetGameObject()) << "still up while the chief stands there";
+}
+
+TEST_F(CampSceneTest, TheHudShowsTheStockAndPopsOnlyTheCountersThatChanged) {
+    Save([](DataGameState& state) {
+        SetLevel(state, "House1", 1);
+        state.ResWood = 3;
+        state.ResFood = 4;
+        state.ResSkins = 5;
+    });
+    LoadCamp();
+    auto* hud = Engine::FindObjectOfType<Ombrask::UI::UIController>();
+    ASSERT_NE(hud, nullptr);
+    Seconds(0.5f);
+    EXPECT_EQ(hud->ResWood->Value, "3");
+    EXPECT_EQ(hud->ResFood->Value, "4");
+    EXPECT_EQ(hud->ResSkins->Value, "5");
+    EXPECT_EQ(hud->ResPeople->Value, "5/10");
+
+    State().WoodTransaction(2);
+    Seconds(0.05f);
+    EXPECT_EQ(hud->ResWood->Value, "5");
+    EXPECT_GT(hud->ResWood->GetTransform().LocalScale().x, 1.01f) << "the wood counter pops";
+    EXPECT_FLOAT_EQ(hud->ResFood->GetTransform().LocalScale().x, 1.0f) << "the others stay still";
+    Seconds(0.3f);
+    EXPECT_FLOAT_EQ(hud->ResWood->GetTransform().LocalScale().x, 1.0f);
+}
+
+TEST_F(CampSceneTest, LeavingTheCampSavesTheLoadedResourcesAndTheLevels) {
+    Save([](DataGameState& state) { state.ResWood = 7; });
+    LoadCamp();
+    Building& campfire = BuildingOf("Campfire");
+    WalkInto(campfire);
+    Seconds(3);
+    ASSERT_EQ(campfire.CurrentLevel(), 1);
+    const int loaded = campfire.LoadedResources().ResWood;
+    ASSERT_GT(loaded, 0);
+    ASSERT_TRUE(runtime.LoadScene("TribeScene"));  // the camp ends: its game controller saves
+
+    auto saved = Velkor::Common::ToolSaver::Instance().Load<DataGameState>("/saves");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->GetBuildingLevel("Campfire"), 1);
+    EXPECT_EQ(saved->GetBuildingState("Campfire")->LoadedResources->ResWood, loaded);
+    EXPECT_EQ(saved->ResWood, 7 - 5 - loaded);
+}
+
+}  // namespace
+}  // namespace OmbraskTests
