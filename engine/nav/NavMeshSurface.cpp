@@ -15,7 +15,28 @@ void NavMeshSurface::Start() {
 
 void NavMeshSurface::OnDisable() { Detail::NavWorld::Instance().MarkDirty(); }
 
-void NavMeshObstacle::OnEnable() { Detail::NavWorld::Instance().MarkDirty(); }
+void NavMeshObstacle::OnEnable() {
+    _pose = CurrentPose();
+    _moved = false;
+    Detail::NavWorld::Instance().MarkDirty();
+}
+
+NavMeshObstacle::Pose NavMeshObstacle::CurrentPose() const {
+    const Transform& transform = GetTransform();
+    return {transform.Position(), transform.Rotation(), transform.LossyScale()};
+}
+
+void NavMeshObstacle::LateUpdate() {
+    const Pose pose = CurrentPose();
+    if (!(pose == _pose)) {
+        _pose = pose;
+        _moved = true;
+    } else if (_moved) {
+        // Still for a whole frame: the mesh takes the obstacle where it now rests.
+        _moved = false;
+        Detail::NavWorld::Instance().MarkDirty();
+    }
+}
 
 void NavMeshObstacle::OnDisable() { Detail::NavWorld::Instance().MarkDirty(); }
 

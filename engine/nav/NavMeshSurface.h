@@ -5,8 +5,9 @@
 //
 // Rebaking: enabling or disabling a surface or an obstacle after the bake marks the
 // mesh stale; it is baked again at the next frame's navigation step, and every
-// agent rejoins at its position (keeping its destination). Moving an obstacle does
-// not change the mesh until something rebakes it.
+// agent rejoins at its position (keeping its destination). An obstacle that moves,
+// turns or scales (a building rising into place) marks the mesh stale once it has
+// come to rest, so a moving obstacle costs one bake, not one per frame.
 //
 // Several surfaces: the ground of all of them is baked into one mesh with the
 // agent settings (radius, height, climb, cell size) of the first one found.
@@ -68,6 +69,19 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    struct Pose {
+        Vector3 Position{0};
+        Quaternion Rotation{1, 0, 0, 0};
+        Vector3 Scale{1};
+        bool operator==(const Pose&) const = default;
+    };
+    Pose CurrentPose() const;
+
+    Pose _pose;           // where it stood last frame
+    bool _moved = false;  // it has moved since the mesh last saw it
 };
 
 /// Queries of the current navigation mesh.

@@ -347,6 +347,27 @@ TEST_F(NavigationTest, DisablingAnObstacleRebakesAndOpensTheWay) {
     EXPECT_FALSE(agent.PathPartial());
 }
 
+TEST_F(NavigationTest, AnObstacleThatGrowsIntoPlaceIsBakedOnceWhereItComesToRest) {
+    // A building rising: its wall appears small and grows over a few frames.
+    AddWall({0, 0.5f, 0}, {4, 1, 4});
+    Engine::Transform& wall = Engine::FindObjectsOfType<Engine::NavMeshObstacle>().front()->GetTransform();
+    wall.SetLocalScale(Vector3(0.5f));
+    Engine::LogCapture log;
+    runtime.Frame();
+    Vector3 hit;
+    ASSERT_TRUE(Engine::NavMesh::SamplePosition({2.5f, 0, 0}, hit, 0.05f)) << "outside the small wall";
+    for (int frame = 1; frame <= 10; ++frame) {
+        wall.SetLocalScale(Vector3(0.5f + 0.1f * static_cast<float>(frame)));
+        runtime.Frame();
+    }
+    EXPECT_EQ(log.Count("Navigation mesh baked in "), 1) << "not while it grows";
+    runtime.RunFrames(3);
+    EXPECT_EQ(log.Count("Navigation mesh baked in "), 2) << "once when it rests";
+    EXPECT_FALSE(Engine::NavMesh::SamplePosition({2.5f, 0, 0}, hit, 0.05f)) << "inside the grown wall";
+    runtime.RunFrames(30);
+    EXPECT_EQ(log.Count("Navigation mesh baked in "), 2);
+}
+
 TEST_F(NavigationTest, CrowdGrowsBeyondItsFirstCapacityKeepingEveryAgentsDestination) {
     runtime.Frame();  // baked with room for 128 agents
     std::vector<NavMeshAgent*> agents;
