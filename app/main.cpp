@@ -32,7 +32,7 @@ namespace {
 
 struct Options {
     bool Headless = false;
-    std::string Scene = "SampleScene";
+    std::string Scene = "CampScene";
     int Frames = 600;
     std::uint64_t Seed = 0;
     bool SeedGiven = false;

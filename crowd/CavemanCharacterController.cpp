@@ -139,7 +139,9 @@ void CavemanCharacterController::OnTriggerEnter(Engine::Collider& other) {
         victim->Hit(other);
         return;
     }
-    if (!_isNeutral) return;
+    // A neutral that joined in an earlier visit is removed at the end of its first
+    // frame; a member touching it before that must not take it in a second time.
+    if (!_isNeutral || GetGameObject().IsDestroyRequested()) return;
     CavemanCharacterController* toucher = touching.GetComponent<CavemanCharacterController>();
     if (!toucher || toucher->IsNeutral()) return;
     Join(*toucher);

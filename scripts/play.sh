@@ -7,9 +7,9 @@ build_preset release
 cd "$ROOT"
 if [[ $# -eq 0 ]]; then
   if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-    set -- --scene TribeScene
+    set -- --scene CampScene
   else
-    set -- --headless --scene TribeScene --frames 600
+    set -- --headless --scene CampScene --frames 600
   fi
 fi
 exec "$ROOT/build/release/app/ombrask" "$@"

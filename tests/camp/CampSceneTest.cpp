@@ -155,6 +155,27 @@ TEST_F(CampSceneTest, TheLitCampfireUnlocksTheBuildingsThatWaitOnIt) {
     EXPECT_FALSE(campfire.GetTransform().Find("Level0")->GetGameObject().ActiveInHierarchy());
 }
 
+TEST_F(CampSceneTest, EveryBuildingShowsTheLookOfItsSavedLevel) {
+    Save([](DataGameState& state) {
+        SetLevel(state, "Campfire", 2);
+        SetLevel(state, "House1", 1);
+        SetLevel(state, "Armory", 1);  // the second hut and the warehouse may now be built
+    });
+    LoadCamp();
+    Seconds(1);
+    for (Building* building : Engine::FindObjectsOfType<Building>(true)) {
+        SCOPED_TRACE(building->BuildingId);
+        const int level = State().GetBuildingLevel(building->BuildingId);
+        EXPECT_EQ(building->CurrentLevel(), level);
+        const auto& after = building->BuildingRequirements.front().BuildAfter;
+        const bool locked = after && State().GetBuildingLevel(after->BuildingId) < 1;
+        for (int shown = 0; shown <= building->TopLevel(); ++shown)
+            EXPECT_EQ(building->GetTransform().Find("Level" + std::to_string(shown))->GetGameObject().ActiveInHierarchy(),
+                      !locked && shown == level)
+                << "Level" << shown;
+    }
+}
+
 TEST_F(CampSceneTest, ALevelWaitingOnAnotherBuildingShowsTheConditionAndLoadsNothing) {
     Save([](DataGameState& state) {
         SetLevel(state, "Campfire", 1);

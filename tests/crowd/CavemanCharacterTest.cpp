@@ -120,6 +120,16 @@ INSTANTIATE_TEST_SUITE_P(Cavemen, SavedNeutralTest, ::testing::Bool(),
                              return std::string(row.param ? "JoinedBefore" : "NotYetJoined");
                          });
 
+TEST_F(CavemanCharacterTest, ANeutralThatJoinedBeforeIsNotTakenInAgainByTheCrowdStandingAtItsPlace) {
+    state->NeutralUnitsState.at(0) = true;
+    AddCrowd({0, 1}, {0, 0, 0});
+    Place("templates/CavemanGreen.json", {0.5f, 0, 0.5f}, &Child("Neutrals"));  // within reach of the chief
+    Begin();
+    runtime.RunFrames(3);
+    EXPECT_EQ(state->Crowd, (std::vector<int>{0, 1}));
+    EXPECT_EQ(TheCrowd().Members.size(), 2u);
+}
+
 TEST_F(CavemanCharacterTest, ANeutralTurnedAwayByAFullTribeJoinsOnceAHouseIsBuilt) {
     std::vector<int> full{0};  // the tribe's limit without a house
     while (static_cast<int>(full.size()) < config->PeopleStartMaxCount) full.push_back(1 + static_cast<int>(full.size()) % 4);
