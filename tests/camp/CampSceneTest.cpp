@@ -208,19 +208,20 @@ TEST_F(CampSceneTest, TheArmorySellsAMemberForTheTribesFood) {
         state.ResFood = 500;
     });
     LoadCamp();
+    const auto& config = *Velkor::Common::ToolBox::Get<Template::Configs::ConfigMain>();
     const int price = State().GetPeoplePrice();
-    ASSERT_EQ(price, 250) << "50 and 50 more for each of the four members after the chief";
+    ASSERT_EQ(price, config.PeopleStartPrice + 4 * config.PeoplePriceStep) << "four members after the chief";
     WalkInto(BuildingOf("Armory"));
     Seconds(0.5f);
     auto& armory = *TheDialogs().ArmoryDialog;
     ASSERT_EQ(Shown(), &armory.GetGameObject());
-    EXPECT_EQ(armory.ActivePrice->Value, "250");
+    EXPECT_EQ(armory.ActivePrice->Value, std::to_string(price));
     ASSERT_TRUE(Engine::Interface::PressButton("ArmoryDialog/Buy"));
     Seconds(0.5f);
-    EXPECT_EQ(State().ResFood, 250);
+    EXPECT_EQ(State().ResFood, 500 - price);
     EXPECT_EQ(State().Crowd.size(), 6u);
     EXPECT_EQ(Crowd().Members.size(), 6u);
-    EXPECT_EQ(armory.ActivePrice->Value, "300");
+    EXPECT_EQ(armory.ActivePrice->Value, std::to_string(price + config.PeoplePriceStep));
     EXPECT_EQ(Shown(), &armory.GetGameObject()) << "still up while the chief stands there";
 }
 

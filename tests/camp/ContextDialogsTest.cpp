@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Camp, MissionDialogTest,
 struct ArmoryCase {
     const char* Name;
     int Members;
-    int Food;
+    int FoodOverPrice;  // the stock's food less the price of one more member
     bool Buy, Greyed, FullNote;
 };
 
@@ -164,7 +164,8 @@ class ArmoryDialogTest : public ContextDialogsTest, public ::testing::WithParamI
 
 TEST_P(ArmoryDialogTest, TheButtonsFollowTheTribesRoomAndFood) {
     const ArmoryCase& row = GetParam();
-    state->ResFood = row.Food;
+    config->PeopleStartPrice = 50;
+    config->PeoplePriceStep = 50;
     Building& armory = AddArmory();
     std::vector<int> crowd(static_cast<std::size_t>(row.Members), 2);
     crowd[0] = 0;
@@ -172,6 +173,7 @@ TEST_P(ArmoryDialogTest, TheButtonsFollowTheTribesRoomAndFood) {
     Dialogs& dialogs = AddDialogs();
     Begin();
     ASSERT_EQ(state->GetMaxPeopleCount(), config->PeopleStartMaxCount);
+    state->ResFood = state->GetPeoplePrice() + row.FoodOverPrice;
     Enter(armory);
     Frames(1);
     auto& dialog = *dialogs.ArmoryDialog;
@@ -184,11 +186,11 @@ TEST_P(ArmoryDialogTest, TheButtonsFollowTheTribesRoomAndFood) {
     EXPECT_EQ(dialog.InactivePrice->Value, price);
 }
 
-// The start count is 5; with 3 members a member costs 50 + 2 * 50 = 150.
+// The tribe's limit without a house is the start count (5).
 INSTANTIATE_TEST_SUITE_P(Camp, ArmoryDialogTest,
-                         ::testing::Values(ArmoryCase{"Full", 5, 900, false, true, true},
-                                           ArmoryCase{"RoomButTooLittleFood", 3, 149, false, true, false},
-                                           ArmoryCase{"RoomAndFood", 3, 150, true, false, false}),
+                         ::testing::Values(ArmoryCase{"Full", 5, 500, false, true, true},
+                                           ArmoryCase{"RoomButTooLittleFood", 3, -1, false, true, false},
+                                           ArmoryCase{"RoomAndFood", 3, 0, true, false, false}),
                          [](const ::testing::TestParamInfo<ArmoryCase>& row) { return std::string(row.param.Name); });
 
 TEST_F(ContextDialogsTest, ATapOnBuyPaysThePriceAddsAMemberAndRaisesThePrice) {
@@ -223,6 +225,7 @@ TEST_F(ContextDialogsTest, ATapOnBuyPaysThePriceAddsAMemberAndRaisesThePrice) {
 }
 
 TEST_F(ContextDialogsTest, BuyRefusesWhenThePurchaseIsNoLongerAllowed) {
+    config->PeopleStartPrice = 50;
     state->ResFood = 40;
     Building& armory = AddArmory();
     AddCrowd({0}, {20, 0, 20});
