@@ -1,0 +1,101 @@
+// A whole simulated frame of the camp scene as the game ships it (logic, physics,
+// navigation, the HUD and the context dialogs; no drawing), with a tribe of ten
+// gathered and the chief standing at the campfire: its dialog is open and follows
+// the campfire on screen, and the buildings around load and rise. Also the cost of
+// loading the camp scene itself (the scene change a player waits through).
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "crowd/CavemanCharacterController.h"
+#include "crowd/CrowdController.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/data/AssetDatabase.h"
+#include "engine/data/SceneFiles.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/ui/Input.h"
+#include "framework/FrameworkTypes.h"
+#include "framework/ToolBox.h"
+#include "framework/ToolSaver.h"
+#include "state/ConfigMain.h"
+#include "state/DataGameState.h"
+#include "state/GameStateFormat.h"
+
+namespace {
+
+// A save of a camp whose neutral cavemen have all joined, with a tribe of ten and
+// a stock to load into the buildings.
+class CampSetUp {
+public:
+    CampSetUp() {
+        Engine::Debug::SetEchoToStderr(false);
+        Velkor::Common::RegisterGameTypes();
+        Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
+        std::string pattern = (std::filesystem::temp_directory_path() / "ombrask-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) _root = pattern;
+        Engine::DataDirectory::SetOverride(_root);
+        Velkor::Common::ToolBox::Clear();
+        auto config = Engine::AssetDatabase::Instance().Load<Template::Configs::ConfigMain>("configs/ConfigMain.json");
+        auto state = std::make_shared<Template::Data::DataGameState>(*config->InitGameState);
+        state->NeutralUnitsState.assign(state->NeutralUnitsState.size(), true);
+        state->Crowd = {0, 1, 2, 3, 4, 1, 2, 3, 4, 1};
+        for (auto& building : state->BuildingStates)
+            if (building->BuildingId == "House1") building->BuildingLevel = 1;
+        state->ResWood = state->ResFood = state->ResSkins = 100000;
+        Velkor::Common::ToolSaver::Instance().IsUseCash = false;
+        Velkor::Common::ToolSaver::Instance().Save("/saves", state);
+    }
+    ~CampSetUp() {
+        Velkor::Common::ToolBox::Clear();
+        Engine::DataDirectory::SetOverride({});
+        std::error_code ignored;
+        std::filesystem::remove_all(_root, ignored);
+        Engine::Debug::SetEchoToStderr(true);
+    }
+
+private:
+    std::filesystem::path _root;
+};
+
+void CampFrame(benchmark::State& state) {
+    CampSetUp setUp;
+    Engine::Runtime runtime;
+    Engine::SceneFiles scenes;
+    runtime.SetSceneSource(&scenes);
+    Engine::Input::SetScreenSize({1080, 1920});
+    if (!runtime.LoadScene("CampScene")) {
+        state.SkipWithError("CampScene did not load");
+        return;
+    }
+    runtime.RunFrames(2);
+    auto* crowd = Engine::FindObjectOfType<Ombrask::Controllers::CrowdController>();
+    crowd->Members.front()->Agent()->Warp({0, 0, 5.8f});  // inside the campfire's ring
+    runtime.RunFrames(60);
+    for (auto _ : state) runtime.Frame();
+    state.counters["members"] = static_cast<double>(crowd->Members.size());
+}
+
+void CampSceneLoad(benchmark::State& state) {
+    CampSetUp setUp;
+    Engine::Runtime runtime;
+    Engine::SceneFiles scenes;
+    runtime.SetSceneSource(&scenes);
+    for (auto _ : state) {
+        if (!runtime.LoadScene("CampScene")) {
+            state.SkipWithError("CampScene did not load");
+            return;
+        }
+        runtime.Frame();  // the first frame bakes the navigation mesh and builds the crowd
+    }
+}
+
+}  // namespace
+
+BENCHMARK(CampFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(CampSceneLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
