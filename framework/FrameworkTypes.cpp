@@ -54,6 +54,7 @@
 #include "services/ServicesTypes.h"
 #include "camp/CampTypes.h"
 #include "camp/HudTypes.h"
+#include "camp/MissionFlowTypes.h"
 
 namespace Velkor::Common {
 
@@ -115,6 +116,7 @@ void RegisterGameTypes() {
     Template::Controllers::RegisterServicesTypes(registry);
     Ombrask::Controllers::RegisterCampTypes(registry);
     Ombrask::UI::RegisterHudTypes(registry);
+    _0_Project::Scripts::Controllers::RegisterMissionFlowTypes(registry);
 
     registry.RegisterAsset<Sample::HeartbeatConfig>();
     registry.RegisterComponent<Sample::HeartbeatSender>();

@@ -124,6 +124,8 @@ std::size_t Runtime::FrameListSize(int kind) const {
 
 void Runtime::FlushPending() {
     if (!_pendingStart.empty()) {
+        // Components destroyed before their first update left holes.
+        std::erase(_pendingStart, nullptr);
         std::stable_sort(_pendingStart.begin(), _pendingStart.end(), EarlierOrder);
         // Start may enable more components; those are appended and started here too.
         for (std::size_t i = 0; i < _pendingStart.size(); ++i) {

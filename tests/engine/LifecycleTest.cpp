@@ -126,6 +126,29 @@ TEST_F(LifecycleTest, DestructionHappensAtTheEndOfTheFrameItWasRequestedIn) {
     EXPECT_FALSE(handle);
 }
 
+// Makes two objects in its Update and destroys the first at once, as a pool might.
+class MakeAndDrop : public Engine::Component {
+public:
+    void Update() override {
+        if (_done) return;
+        _done = true;
+        Engine::Destroy(GameObject::Create("dropped").AddComponent<Recorder>().GetGameObject());
+        GameObject::Create("kept").AddComponent<Recorder>();
+    }
+
+private:
+    bool _done = false;
+};
+
+TEST_F(LifecycleTest, AnObjectDestroyedBeforeItsFirstUpdateLeavesTheOthersToStart) {
+    GameObject::Create("maker").AddComponent<MakeAndDrop>();
+    runtime.Frame();
+    EXPECT_EQ(Take(), (Lines{"dropped.Awake", "dropped.OnEnable", "kept.Awake", "kept.OnEnable", "dropped.OnDisable",
+                             "dropped.OnDestroy"}));
+    runtime.Frame();
+    EXPECT_EQ(Take(), (Lines{"kept.Start", "kept.FixedUpdate", "kept.Update", "kept.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, FrameCallbacksFollowExecutionOrderThenEnableOrder) {
     GameObject::Create("late").AddComponent<Recorder>();
     GameObject::Create("early").AddComponent<Early>();
