@@ -13,6 +13,7 @@
 #include "services/AdsAdaptor.h"
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
+#include "state/ResourceStock.h"
 #include "state/GameSettings.h"
 
 namespace _0_Project::Scripts::Controllers::UI {
@@ -109,11 +110,7 @@ void MissionCompleteDialog::OnRVBtn() {
         auto* state = ToolBox::Get<Template::Data::DataGameState>();
         if (!state) return;
         // Straight onto the stock, without a change signal: the camp loads next.
-        switch (type) {
-            case ResType::Wood: state->ResWood += bonus; break;
-            case ResType::Food: state->ResFood += bonus; break;
-            case ResType::Skins: state->ResSkins += bonus; break;
-        }
+        if (int* stock = Template::Data::StockOf(*state, type)) *stock += bonus;
     };
     ads->ShowRewarded(payBonus, backToCamp, backToCamp, "mission_complete_dialog");
 }

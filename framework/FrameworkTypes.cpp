@@ -55,6 +55,7 @@
 #include "camp/CampTypes.h"
 #include "camp/HudTypes.h"
 #include "camp/MissionFlowTypes.h"
+#include "world/MissionTypes.h"
 
 namespace Velkor::Common {
 
@@ -117,6 +118,7 @@ void RegisterGameTypes() {
     Ombrask::Controllers::RegisterCampTypes(registry);
     Ombrask::UI::RegisterHudTypes(registry);
     _0_Project::Scripts::Controllers::RegisterMissionFlowTypes(registry);
+    _0_Project::Scripts::Controllers::RegisterMissionTypes(registry);
 
     registry.RegisterAsset<Sample::HeartbeatConfig>();
     registry.RegisterComponent<Sample::HeartbeatSender>();
