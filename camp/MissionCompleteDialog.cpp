@@ -58,13 +58,7 @@ void MissionCompleteDialog::Show(const Template::Configs::Mission& mission) {
     if (Engine::Text* reward = MissionRewardText.Get()) reward->SetText("+" + std::to_string(CurrentBonus()));
 
     if (_settings) {
-        const std::string* icon = nullptr;
-        switch (mission.MissionTask.Type) {
-            case ResType::Wood: icon = &_settings->iconWood; break;
-            case ResType::Food: icon = &_settings->iconFood; break;
-            case ResType::Skins: icon = &_settings->iconSkins; break;
-        }
-        if (icon) {
+        if (const std::string* icon = _settings->IconFor(mission.MissionTask.Type)) {
             if (Engine::Image* image = MissionResIcon.Get()) image->SetSprite(*icon);
             if (Engine::Image* image = MissionResIcon2.Get()) image->SetSprite(*icon);
         }

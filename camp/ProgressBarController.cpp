@@ -18,14 +18,9 @@ void ProgressBarController::Awake() {
 
 void ProgressBarController::LoadMissionTask(const Template::Configs::Mission& mission) {
     if (ProgressImage) ProgressImage->SetFillAmount(0);
-    const std::string* icon = nullptr;
-    if (_settings) {
-        switch (mission.MissionTask.Type) {
-            case Template::Configs::ResType::Wood: icon = &_settings->iconWood; break;
-            case Template::Configs::ResType::Food: icon = &_settings->iconFood; break;
-            case Template::Configs::ResType::Skins: icon = &_settings->iconSkins; break;
-        }
-    }
+    // A mission controller may load the bar before the bar has woken.
+    if (!_settings) _settings = ToolBox::Get<Template::Configs::GameSettings>();
+    const std::string* icon = _settings ? _settings->IconFor(mission.MissionTask.Type) : nullptr;
     // An unset icon in the settings keeps the template's picture rather than blanking it.
     if (Icon && icon && !icon->empty()) Icon->SetSprite(*icon);
     if (Text) Text->SetText(fmt::format("0/{0}", mission.MissionTask.Value));

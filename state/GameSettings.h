@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/ScriptableObject.h"
+#include "state/ConfigEnums.h"
 
 namespace Template::Configs {
 
@@ -22,6 +23,16 @@ public:
     std::string iconSkins;
     std::string iconWood;
     Engine::Ref<Engine::GameObject> DeathParticleSystemPrefab;
+
+    /// The icon of a resource kind (iconWood, iconFood, iconSkins); null for another kind.
+    const std::string* IconFor(ResType type) const {
+        switch (type) {
+            case ResType::Wood: return &iconWood;
+            case ResType::Food: return &iconFood;
+            case ResType::Skins: return &iconSkins;
+        }
+        return nullptr;
+    }
 
     /// Deletes the binary save of the game state (the JSON file stays) and logs "DONE!".
     void ClearSaves();

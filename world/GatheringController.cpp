@@ -28,12 +28,12 @@ void GatheringController::Awake() {
         return;
     }
     _mission = _configMain->GetMission(_gameState->CurrentMission);
-    _progressBar = Engine::FindObjectOfType<UI::ProgressBarController>();
+    _progressBar = Engine::FindObjectOfType<UI::ProgressBarController>(true);
     if (UI::ProgressBarController* bar = _progressBar.Get())
         bar->LoadMissionTask(_mission);
     else
         Engine::Debug::LogError(where + ": the scene has no ProgressBarController");
-    if (auto* chooser = Engine::FindObjectOfType<LevelChooser>())
+    if (auto* chooser = Engine::FindObjectOfType<LevelChooser>(true))
         chooser->SetLevel(_mission.IndexOnScene);
     else
         Engine::Debug::LogError(where + ": the scene has no LevelChooser");

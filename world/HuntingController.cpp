@@ -44,9 +44,9 @@ void HuntingController::Awake() {
         return;
     }
     _mission = _configMain->GetMission(_gameState->CurrentMission);
-    _progressBar = Engine::FindObjectOfType<UI::ProgressBarController>();
+    _progressBar = Engine::FindObjectOfType<UI::ProgressBarController>(true);
     if (!_progressBar) Engine::Debug::LogError(where + ": the scene has no ProgressBarController");
-    if (auto* chooser = Engine::FindObjectOfType<LevelChooser>())
+    if (auto* chooser = Engine::FindObjectOfType<LevelChooser>(true))
         chooser->SetLevel(_mission.IndexOnScene);
     else
         Engine::Debug::LogError(where + ": the scene has no LevelChooser");
@@ -60,15 +60,23 @@ void HuntingController::Awake() {
 
 void HuntingController::Start() {
     if (UI::ProgressBarController* bar = _progressBar.Get()) bar->LoadMissionTask(_mission);
-    if (auto* crowd = Engine::FindObjectOfType<Ombrask::Controllers::CrowdController>())
-        _gameState->LostUnits = crowd->NStartUnits();
+    RecordStartUnits();
     _gameState->FirstRaidShown = true;
     Template::Controllers::Analytics::SendLevelStart(*_gameState);
 }
 
 void HuntingController::HandleSignal(Template::SignalUIOnGameStateChanged) { _currentValue = TaskResource(); }
 
+void HuntingController::RecordStartUnits() {
+    // The crowd counts its members when it starts, which may come after this start
+    // in the same frame; then the first frame records it.
+    auto* crowd = Engine::FindObjectOfType<Ombrask::Controllers::CrowdController>();
+    _startUnitsRecorded = crowd && crowd->NStartUnits() > 0;
+    if (_startUnitsRecorded) _gameState->LostUnits = crowd->NStartUnits();
+}
+
 void HuntingController::Update() {
+    if (!_startUnitsRecorded) RecordStartUnits();
     if (UI::ProgressBarController* bar = _progressBar.Get())
         bar->SetProgress(_currentValue - _startValue, _goalValue - _startValue);
     if (_currentValue < _goalValue || finished) return;

@@ -51,6 +51,7 @@ public:
 private:
     /// The task's resource in the stock now (0 for a kind the stock does not hold).
     int TaskResource() const;
+    void RecordStartUnits();
 
     Template::Configs::ConfigMain* _configMain = nullptr;
     Template::Data::DataGameState* _gameState = nullptr;
@@ -60,6 +61,7 @@ private:
     int _currentValue = 0;
     int _goalValue = 0;
     bool finished = false;
+    bool _startUnitsRecorded = false;
 };
 
 }  // namespace _0_Project::Scripts::Controllers
