@@ -1,6 +1,8 @@
 // The ombrask executable: the game, its headless runner and its tools.
 //   ombrask [--scene NAME_OR_PATH] [--size WxH] [--fullscreen] [--frames N] [--screenshot FILE.png]
-//   ombrask --headless --scene NAME_OR_PATH --frames N [--seed S] [--data-dir DIR]
+//   ombrask --headless --scene NAME_OR_PATH --frames N [--seed S] [--data-dir DIR] [--start-time ISO8601]
+//   ombrask ... [--record FILE] [--replay FILE]     (input logs: engine/platform/InputLog.h)
+//   ombrask --headless --bot [--minutes M] [--seed S] [--report DIR] [--data-dir DIR]
 //   ombrask save export [FILE]
 //   ombrask save import JSON_FILE [FILE]
 #include <CLI/CLI.hpp>
@@ -9,12 +11,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/SaveTool.h"
+#include "app/bot/BotRun.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -23,6 +28,10 @@
 #include "engine/data/SceneFiles.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/DateTime.h"
+#include "engine/platform/InputLog.h"
+#include "engine/platform/InputRecorder.h"
+#include "engine/platform/InputReplayer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -37,12 +46,105 @@ struct Options {
     std::uint64_t Seed = 0;
     bool SeedGiven = false;
     bool FramesGiven = false;
+    bool SizeGiven = false;
     std::string DataDir;
     std::string AssetsDir;
     bool Fullscreen = false;
     bool Gles = false;
     std::string Size = "1280x720";
     std::string Screenshot;
+    std::string StartTime;
+    std::string Record;
+    std::string Replay;
+};
+
+// A local date and time for --start-time, or an explanation.
+std::string CheckStartTime(const std::string& text) {
+    Engine::DateTime ignored;
+    if (Engine::DateTime::ParseIso8601(text, Engine::DateTimeKind::Local, ignored)) return {};
+    return "expected a local date and time such as 2026-12-23T10:00:00 (no zone), not '" + text + "'";
+}
+
+// The input of one run: a log being replayed and one being recorded, either or both.
+class RunInput {
+public:
+    /// Reads the replay (before anything runs) and opens the recording. False, with
+    /// a message on stderr, when either fails.
+    bool Open(const Options& options) {
+        std::string error;
+        if (!options.Replay.empty()) {
+            Engine::InputLog log;
+            if (!Engine::InputLog::Read(options.Replay, log, error)) {
+                std::fprintf(stderr, "ombrask: cannot replay: %s\n", error.c_str());
+                return false;
+            }
+            _replayFile = options.Replay;
+            _replay = std::move(log);
+        }
+        if (!options.Record.empty() && !_recorder.Start(options.Record, error)) {
+            std::fprintf(stderr, "ombrask: cannot record: %s\n", error.c_str());
+            return false;
+        }
+        if (_replay) _replayer.Start(std::move(*_replay));
+        return true;
+    }
+
+    /// Frames the run lasts: --frames when given, else a replay's length, else `fallback`.
+    int Frames(const Options& options, int fallback) const {
+        if (options.FramesGiven || !_replayer.IsReplaying()) return options.FramesGiven ? options.Frames : fallback;
+        const std::int64_t last = _replayer.Log().LastFrame();
+        return last > 0 ? static_cast<int>(std::min<std::int64_t>(last, std::numeric_limits<int>::max())) : fallback;
+    }
+
+    /// The first screen size of the replay, if it has one.
+    bool ReplayScreen(int& width, int& height) const {
+        if (!_replayer.IsReplaying()) return false;
+        for (const Engine::InputLogEntry& entry : _replayer.Log().Entries) {
+            if (entry.Event.Kind != Engine::InputFeedKind::ScreenSize) continue;
+            width = static_cast<int>(entry.Event.Size.x);
+            height = static_cast<int>(entry.Event.Size.y);
+            return true;
+        }
+        return false;
+    }
+
+    /// Feeds the replay's events of the frame about to run (frame 1: before the scene loads).
+    void BeforeFrame() { _replayer.FeedUpTo(Engine::Time::FrameCount() + 1); }
+
+    /// Ends the recording and the replay and says how they went. False when the
+    /// recording could not be written.
+    bool Close() {
+        bool ok = true;
+        const std::int64_t frames = Engine::Time::FrameCount();
+        if (_recorder.IsRecording()) {
+            std::string error;
+            const std::int64_t events = _recorder.EventCount();
+            if (_recorder.Finish(frames, error)) {
+                std::fprintf(stderr, "ombrask: recorded %lld input events over %lld frames\n",
+                             static_cast<long long>(_recorder.EventCount()), static_cast<long long>(frames));
+            } else {
+                std::fprintf(stderr, "ombrask: recording failed after %lld events: %s\n", static_cast<long long>(events),
+                             error.c_str());
+                ok = false;
+            }
+        }
+        if (_replayer.IsReplaying()) {
+            if (_replayer.RemainingCount() > 0)
+                std::fprintf(stderr, "ombrask: the run ended at frame %lld with %zu events of '%s' not replayed\n",
+                             static_cast<long long>(frames), _replayer.RemainingCount(), _replayFile.c_str());
+            else
+                std::fprintf(stderr, "ombrask: replayed %zu input events of '%s'\n", _replayer.FedCount(),
+                             _replayFile.c_str());
+            _replayer.Stop();
+        }
+        return ok;
+    }
+
+private:
+    std::optional<Engine::InputLog> _replay;
+    std::string _replayFile;
+    Engine::InputReplayer _replayer;
+    Engine::InputRecorder _recorder;
 };
 
 // "1280x720" into its two numbers; false unless both are in [64, 16384].
@@ -74,17 +176,29 @@ std::filesystem::path FindAssets(const std::string& given, const char* argv0) {
 
 int RunHeadless(const Options& options) {
     Engine::Runtime runtime(Engine::RuntimeSettings{.Headless = true});
+    // The fixed clock counts from the new Runtime's real time, which starts at 0.
+    Engine::DateTime start;
+    if (Engine::DateTime::ParseIso8601(options.StartTime, Engine::DateTimeKind::Local, start))
+        Engine::LocalClock::Fix(start);
+    RunInput input;
+    if (!input.Open(options)) return 1;
     Engine::SceneFiles scenes;
     runtime.SetSceneSource(&scenes);
+    input.BeforeFrame();
     if (!runtime.LoadScene(options.Scene)) {
         std::fprintf(stderr, "ombrask: cannot start: the scene '%s' could not be loaded (see the lines above)\n",
                      options.Scene.c_str());
         return 1;
     }
-    for (int frame = 0; frame < options.Frames && !runtime.HasQuit(); ++frame) runtime.Frame();
+    const int frames = input.Frames(options, options.Frames);
+    int ran = 0;
+    for (; ran < frames && !runtime.HasQuit(); ++ran) {
+        input.BeforeFrame();
+        runtime.Frame();
+    }
     runtime.Quit();
-    std::fprintf(stderr, "ombrask: ran %d frames of '%s'\n", options.Frames, options.Scene.c_str());
-    return 0;
+    std::fprintf(stderr, "ombrask: ran %d frames of '%s'\n", ran, options.Scene.c_str());
+    return input.Close() ? 0 : 1;
 }
 
 // The game in a window, at real time. Frames are capped at the target frame rate
@@ -94,11 +208,17 @@ int RunWindowed(const Options& options) {
     Engine::Runtime runtime(Engine::RuntimeSettings{.Headless = false});
     Engine::SceneFiles scenes;
     runtime.SetSceneSource(&scenes);
+    // Opened before the window, so that the window's first size is recorded (or,
+    // in a replay, kept out).
+    RunInput input;
+    if (!input.Open(options)) return 1;
 
     Engine::WindowSettings settings;
     settings.Fullscreen = options.Fullscreen;
     settings.Gles = options.Gles;
     ParseSize(options.Size, settings.Width, settings.Height);
+    // A replay's pointer positions are in its screen's pixels: open a window that size.
+    if (!options.SizeGiven) input.ReplayScreen(settings.Width, settings.Height);
     std::string error;
     std::unique_ptr<Engine::Window> window = Engine::Window::Create(settings, error);
     if (!window) {
@@ -110,14 +230,16 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "ombrask: cannot draw with %s: %s\n", window->Description().c_str(), error.c_str());
         return 1;
     }
+    input.BeforeFrame();
     if (!runtime.LoadScene(options.Scene)) {
         std::fprintf(stderr, "ombrask: cannot start: the scene '%s' could not be loaded (see the lines above)\n",
                      options.Scene.c_str());
         return 1;
     }
 
-    // A screenshot run ends after --frames frames (60 when not given) and saves the last one.
-    const int limit = options.FramesGiven ? options.Frames : options.Screenshot.empty() ? -1 : 60;
+    // A screenshot run ends after --frames frames (60 when not given) and saves the
+    // last one; a replay ends with the recorded run.
+    const int limit = input.Frames(options, options.Screenshot.empty() ? -1 : 60);
     std::vector<double> workMilliseconds;
     if (limit > 0) workMilliseconds.reserve(static_cast<std::size_t>(limit));
     Clock::time_point last = Clock::now();
@@ -126,6 +248,7 @@ int RunWindowed(const Options& options) {
     while (!runtime.HasQuit() && (limit < 0 || frames < limit)) {
         const Clock::time_point start = Clock::now();
         if (!window->PumpEvents()) break;
+        input.BeforeFrame();
         const double real = frames == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
         last = start;
         if (!options.Screenshot.empty() && frames == limit - 1) renderer->RequestScreenshot(options.Screenshot);
@@ -139,6 +262,7 @@ int RunWindowed(const Options& options) {
         std::this_thread::sleep_until(deadline);
     }
     if (!runtime.HasQuit()) runtime.Quit();
+    const bool inputClosed = input.Close();
 
     const Engine::RenderStats& stats = Engine::Renderer::Stats();
     const glm::ivec2 drawable = window->DrawableSize();
@@ -161,7 +285,7 @@ int RunWindowed(const Options& options) {
         }
         std::fprintf(stderr, "ombrask: saved the last frame as '%s'\n", options.Screenshot.c_str());
     }
-    return 0;
+    return inputClosed ? 0 : 1;
 }
 
 }  // namespace
@@ -179,7 +303,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", options.DataDir, "directory for saves and preferences");
     app.add_option("--assets", options.AssetsDir, "directory of the game's assets");
     app.add_flag("--fullscreen", options.Fullscreen, "open the window full screen");
-    app.add_option("--size", options.Size, "window size in pixels, WxH (portrait or landscape)")
+    auto* size = app.add_option("--size", options.Size, "window size in pixels, WxH (portrait or landscape)")
         ->check([](const std::string& text) {
             int width = 0, height = 0;
             return ParseSize(text, width, height) ? std::string() : std::string("expected WxH, such as 1280x720");
@@ -187,6 +311,21 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--screenshot", options.Screenshot, "save the last frame as a PNG file and quit");
     app.add_flag("--gles", options.Gles, "draw with an OpenGL ES 3.0 context instead of OpenGL 3.3 core");
+    app.add_option("--start-time", options.StartTime,
+                   "headless: the local date and time the game starts at, such as 2026-12-23T10:00:00; it then "
+                   "advances with the simulated time")
+        ->check(CheckStartTime);
+    app.add_option("--record", options.Record, "write every input event of the run, with its frame, to FILE");
+    app.add_option("--replay", options.Replay,
+                   "feed the input events of FILE (a --record log) at their frames instead of live input; without "
+                   "--frames the run lasts as long as the recorded one");
+
+    // The bot that plays the campaign like a new player.
+    Ombrask::App::BotOptions botOptions;
+    bool bot = false;
+    app.add_flag("--bot", bot, "headless: a bot plays the campaign from a fresh start (see --minutes, --report)");
+    app.add_option("--minutes", botOptions.Minutes, "the bot's simulated minutes of play")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--report", botOptions.ReportDir, "directory for the bot's report.json and report.html");
 
     CLI::App* save = app.add_subcommand("save", "tools for save files")->require_subcommand(1);
     std::string exportFile, importJson, importFile;
@@ -203,10 +342,24 @@ int main(int argc, char** argv) {
 
     options.SeedGiven = seed->count() > 0;
     options.FramesGiven = frames->count() > 0;
+    options.SizeGiven = size->count() > 0;
+    if (!options.StartTime.empty() && !options.Headless) {
+        std::fprintf(stderr, "ombrask: --start-time needs --headless (a window runs on the real clock)\n");
+        return 2;
+    }
     Engine::Random::InitState(options.SeedGiven ? options.Seed : std::random_device{}());
     Engine::AssetDatabase::Instance().SetRoot(FindAssets(options.AssetsDir, argv[0]));
     Velkor::Common::RegisterGameTypes();
 
+    if (bot) {
+        if (!options.Headless) {
+            std::fprintf(stderr, "ombrask: --bot plays headless; add --headless\n");
+            return 2;
+        }
+        botOptions.Seed = options.Seed;
+        botOptions.DataDirGiven = !options.DataDir.empty();
+        return Ombrask::App::RunBot(botOptions);
+    }
     if (options.Headless) {
         if (!options.Screenshot.empty()) {
             std::fprintf(stderr, "ombrask: --screenshot needs a window; leave out --headless\n");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -23,6 +24,16 @@ struct DateTime {
     bool operator==(const DateTime&) const = default;
     /// "2026-12-23 10:04:05.1234567" (for tools and logs).
     std::string ToString() const;
+
+    /// The moment of a calendar date (year 1 to 9999) and time of day, of `kind`.
+    /// False, leaving `result` alone, for a date or time that does not exist.
+    static bool FromCivil(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind,
+                          DateTime& result);
+    /// Reads "2026-12-23T10:00:00": the seconds may carry up to seven decimals and
+    /// may be left out with them, the whole time may be left out (midnight), a space
+    /// may stand for the T. No zone ("Z", "+01:00"): the moment is of `kind`. False,
+    /// leaving `result` alone, for any other text or a date that does not exist.
+    static bool ParseIso8601(std::string_view text, DateTimeKind kind, DateTime& result);
 };
 
 const char* KindName(DateTimeKind kind);
@@ -34,7 +45,9 @@ public:
     /// The local date and time now, of kind Local.
     static DateTime Now();
     /// Fixes the clock at `start` (local ticks); from then on it advances with the
-    /// engine's real time since start. Used by headless runs that must repeat exactly.
+    /// engine's real time since start (Time::RealtimeSinceStartup). Used by headless
+    /// runs that must repeat exactly; fix it after the Runtime is made, which restarts
+    /// real time at 0.
     static void Fix(DateTime start);
     /// Returns to the system clock.
     static void Release();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -157,20 +158,109 @@ PointerHandler::~PointerHandler() {
     InputSystem::Raw().RemoveHandler(*this);
 }
 
-void Input::Queue(const PointerEvent& event) { InputSystem::Instance()._queue.push_back(event); }
+InputFeed InputFeed::OfPointer(const PointerEvent& event) {
+    InputFeed feed;
+    feed.Kind = InputFeedKind::Pointer;
+    feed.Pointer = event;
+    return feed;
+}
+
+InputFeed InputFeed::OfKey(Key key, bool down) {
+    InputFeed feed;
+    feed.Kind = InputFeedKind::Key;
+    feed.KeyCode = key;
+    feed.Down = down;
+    return feed;
+}
+
+InputFeed InputFeed::OfAxis(GamepadAxis axis, float value) {
+    InputFeed feed;
+    feed.Kind = InputFeedKind::GamepadAxis;
+    feed.Axis = axis;
+    feed.Value = value;
+    return feed;
+}
+
+InputFeed InputFeed::OfScreenSize(Vector2 size) {
+    InputFeed feed;
+    feed.Kind = InputFeedKind::ScreenSize;
+    feed.Size = size;
+    return feed;
+}
+
+InputFeed InputFeed::OfRelease() {
+    InputFeed feed;
+    feed.Kind = InputFeedKind::Release;
+    return feed;
+}
+
+bool InputFeed::operator==(const InputFeed& other) const {
+    if (Kind != other.Kind) return false;
+    switch (Kind) {
+        case InputFeedKind::Pointer:
+            return Pointer.Id == other.Pointer.Id && Pointer.Phase == other.Pointer.Phase &&
+                   Pointer.Position == other.Pointer.Position;
+        case InputFeedKind::Key: return KeyCode == other.KeyCode && Down == other.Down;
+        case InputFeedKind::GamepadAxis: return Axis == other.Axis && Value == other.Value;
+        case InputFeedKind::ScreenSize: return Size == other.Size;
+        case InputFeedKind::Release: return true;
+    }
+    return false;
+}
+
+namespace {
+
+struct FeedHooks {
+    std::function<bool(const InputFeed&)> Gate;
+    std::function<void(const InputFeed&)> Observer;
+};
+
+FeedHooks& Hooks() {
+    static FeedHooks hooks;
+    return hooks;
+}
+
+// Every public feeding call comes through here: the gate may drop it, the observer
+// hears of it, then it takes effect.
+void Apply(const InputFeed& feed) {
+    FeedHooks& hooks = Hooks();
+    if (hooks.Gate && !hooks.Gate(feed)) return;
+    if (hooks.Observer) hooks.Observer(feed);
+    InputSystem& system = InputSystem::Instance();
+    switch (feed.Kind) {
+        case InputFeedKind::Pointer: system._queue.push_back(feed.Pointer); break;
+        case InputFeedKind::Key:
+            if (const auto index = static_cast<std::size_t>(feed.KeyCode); index < system._keys.size())
+                system._keys[index] = feed.Down;
+            break;
+        case InputFeedKind::GamepadAxis:
+            if (const auto index = static_cast<std::size_t>(feed.Axis); index < system._axes.size())
+                system._axes[index] = std::clamp(feed.Value, -1.0f, 1.0f);
+            break;
+        case InputFeedKind::ScreenSize: system._screen = feed.Size; break;
+        case InputFeedKind::Release: system.Reset(); break;
+    }
+}
+
+}  // namespace
+
+void Input::Queue(const PointerEvent& event) { Apply(InputFeed::OfPointer(event)); }
 
 void Input::SetKey(Key key, bool down) {
     if (key == Key::Count) return;
-    InputSystem::Instance()._keys[static_cast<std::size_t>(key)] = down;
+    Apply(InputFeed::OfKey(key, down));
 }
 
 void Input::SetGamepadAxis(GamepadAxis axis, float value) {
     if (axis == GamepadAxis::Count) return;
-    InputSystem::Instance()._axes[static_cast<std::size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+    Apply(InputFeed::OfAxis(axis, value));
 }
 
-void Input::SetScreenSize(Vector2 size) { InputSystem::Instance()._screen = size; }
-void Input::Reset() { InputSystem::Instance().Reset(); }
+void Input::SetScreenSize(Vector2 size) { Apply(InputFeed::OfScreenSize(size)); }
+void Input::Reset() { Apply(InputFeed::OfRelease()); }
+void Input::Feed(const InputFeed& feed) { Apply(feed); }
+void Input::SetFeedGate(std::function<bool(const InputFeed&)> gate) { Hooks().Gate = std::move(gate); }
+void Input::SetFeedObserver(std::function<void(const InputFeed&)> observer) { Hooks().Observer = std::move(observer); }
 
 bool Input::GetKey(Key key) {
     if (key == Key::Count) return false;

@@ -5,9 +5,15 @@
 // it (the floating joystick, a button), which then receives its drags and its
 // release. Pointers no handler took are "free": the finger-drag camera moves with
 // those. Screen positions are in pixels, origin at the top left, y down.
+//
+// Everything fed (pointers, keys, stick axes, screen size, the release of all) also
+// passes one gate and one observer, so that a run can be recorded where its input
+// enters the engine and played back the same way (engine/platform/InputRecorder.h,
+// engine/platform/InputReplayer.h).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -39,6 +45,27 @@ public:
 enum class Key : std::uint8_t { Left, Right, Up, Down, A, D, W, S, Space, Escape, Count };
 enum class GamepadAxis : std::uint8_t { LeftX, LeftY, Count };
 
+enum class InputFeedKind : std::uint8_t { Pointer, Key, GamepadAxis, ScreenSize, Release };
+
+/// One thing fed to Input, whichever call fed it. Only the fields of its kind matter.
+struct InputFeed {
+    InputFeedKind Kind = InputFeedKind::Pointer;
+    PointerEvent Pointer;                             // Pointer
+    Key KeyCode = Key::Left;                          // Key
+    bool Down = false;                                // Key: pressed or let go
+    GamepadAxis Axis = GamepadAxis::LeftX;            // GamepadAxis
+    float Value = 0;                                  // GamepadAxis, as fed (Input clamps it)
+    Vector2 Size{0};                                  // ScreenSize, in pixels
+
+    static InputFeed OfPointer(const PointerEvent& event);
+    static InputFeed OfKey(Key key, bool down);
+    static InputFeed OfAxis(GamepadAxis axis, float value);
+    static InputFeed OfScreenSize(Vector2 size);
+    static InputFeed OfRelease();
+    /// Equal when the kinds and the fields of that kind are.
+    bool operator==(const InputFeed& other) const;
+};
+
 class Input {
 public:
     static constexpr int kMousePointer = -1;
@@ -63,6 +90,17 @@ public:
     static void SetScreenSize(Vector2 size);
     /// Lets go of every pointer and key (focus lost, a new Runtime).
     static void Reset();
+    /// Feeds `feed` as the call of its kind would (Queue, SetKey, SetGamepadAxis,
+    /// SetScreenSize, Reset).
+    static void Feed(const InputFeed& feed);
+
+    // Hooks for recording and replaying a run. One of each at a time; an empty
+    // function removes it. They live for the process, not for one Runtime.
+    /// Asked about every feed before it takes effect; false drops it (a replay
+    /// keeps the window's own input out this way). The observer does not see it.
+    static void SetFeedGate(std::function<bool(const InputFeed&)> gate);
+    /// Told of every feed that passed the gate, before it takes effect.
+    static void SetFeedObserver(std::function<void(const InputFeed&)> observer);
 
     // Reading
     static bool GetKey(Key key);

@@ -1,0 +1,111 @@
+// The bot: plays the campaign as a new player would, with nothing but the finger
+// of BotFinger. After every frame it looks at the scene (the chief, the neutral
+// cavemen, the buildings, trees, animals, wheat, the dialogs and the ad on screen),
+// decides one thing to do, and feeds the input for the next frame; it also keeps the
+// run's BotReport. It never writes the game's state nor calls the game's operations.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "app/bot/BotFinger.h"
+#include "app/bot/BotReport.h"
+#include "engine/math/Math.h"
+#include "engine/vendor/VendorEvent.h"
+
+namespace Engine {
+class Button;
+}
+namespace Template::Data {
+class DataGameState;
+}
+namespace Ombrask::Controllers {
+class BaseBuildingController;
+class CavemanCharacterController;
+}
+
+namespace Ombrask::App {
+
+struct SceneLookups;
+
+class Bot {
+public:
+    explicit Bot(BotReport& report);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    /// Call after each frame, with the simulated time since the run began.
+    void AfterFrame(double seconds);
+    /// "bot: 3.5 min, CampScene, mission 2 (Boar woods), tribe 6, wood 12 food 30 skins 4"
+    std::string ProgressLine(double seconds) const;
+    /// What the bot does now, in a few words.
+    const std::string& Doing() const { return _doing; }
+
+private:
+    // One decision: stand still, walk the chief to a point, or tap a button.
+    struct Action {
+        enum class Kind { Idle, Walk, Tap } What = Kind::Idle;
+        Engine::Vector3 Target{0};
+        float StopDistance = 0.5f;
+        Engine::Button* Button = nullptr;
+        std::string Why;
+    };
+    enum class Errand { None, Chop, Hunt };
+
+    void Observe(double seconds);
+    void HandleAd();
+    Action Decide(double seconds);
+    Action DecideCamp(double seconds);
+    Action DecideMission(double seconds);
+    Action GoToBuilding(Ombrask::Controllers::BaseBuildingController& building, const std::string& why);
+    Action Chop(const std::string& why) const;
+    Action Hunt(const std::string& why) const;
+    Action Dialog(double seconds);
+    void Act(const Action& action, double seconds);
+
+    BotReport& _report;
+    std::unique_ptr<SceneLookups> _lookups;
+    long long _frame = 0;
+    BotFinger _finger;
+    std::string _doing = "starting";
+    std::string _scene;
+    Template::Data::DataGameState* _state = nullptr;  // the current scene's state, or null
+
+    // Scenes and missions
+    int _missionStartCounter = -1;  // the campaign's counter when the mission scene began
+    int _missionTaskStart = 0;      // the task's resource then
+    bool _missionFailedSeen = false;
+    std::unordered_set<const Ombrask::Controllers::CavemanCharacterController*> _dead;
+
+    // Dialog turns: every second one is watched.
+    int _completeDialogs = 0;
+    int _reviveDialogs = 0;
+    bool _completeOpen = false;
+    bool _reviveOpen = false;
+    bool _watchThisOne = false;
+    double _videoTappedAt = -1;
+
+    // Ads
+    bool _adShowing = false;
+    bool _adRewarded = false;
+    Engine::Vendor::Subscription _rewardPaid;
+
+    // Errands in the camp: chop or hunt until the stock reaches a goal.
+    Errand _errand = Errand::None;
+    int _errandGoal = 0;
+    double _errandSince = 0;
+
+    // Walking: a sidestep when the chief stops making progress.
+    Engine::Vector3 _lastChief{0};
+    double _lastChiefAt = 0;
+    double _sidestepUntil = -1;
+    float _sidestepSign = 1;
+    double _lastTapAt = -10;
+    double _outsideZoneSince = -1;  // at a building's front, not in its zone, since then
+    double _reenterUntil = -1;      // walking out of a zone to come back in
+    double _nextSample = 0;
+};
+
+}  // namespace Ombrask::App

@@ -1,0 +1,92 @@
+// The bot's run: a fresh data directory, the camp, the frames, the report.
+#include "app/bot/BotRun.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "app/bot/Bot.h"
+#include "app/bot/BotReport.h"
+#include "engine/core/Runtime.h"
+#include "engine/data/SceneFiles.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/ui/Input.h"
+
+namespace Ombrask::App {
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+constexpr int kProgressFrames = 30 * kFramesPerSecond;
+
+// An empty directory of the run's own, removed when the run ends.
+class FreshDataDirectory {
+public:
+    explicit FreshDataDirectory(std::uint64_t seed)
+        : _path(std::filesystem::temp_directory_path() /
+                ("ombrask-bot-" + std::to_string(::getpid()) + "-" + std::to_string(seed))) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+        std::filesystem::create_directories(_path, ignored);
+        Engine::DataDirectory::SetOverride(_path);
+    }
+    ~FreshDataDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    FreshDataDirectory(const FreshDataDirectory&) = delete;
+    FreshDataDirectory& operator=(const FreshDataDirectory&) = delete;
+
+private:
+    std::filesystem::path _path;
+};
+
+}  // namespace
+
+int RunBot(const BotOptions& options) {
+    std::optional<FreshDataDirectory> fresh;
+    if (!options.DataDirGiven) fresh.emplace(options.Seed);
+
+    BotReport report;
+    report.Minutes = options.Minutes;
+    report.Seed = options.Seed;
+    Bot bot(report);
+    const long long frames = std::llround(options.Minutes * 60.0 * kFramesPerSecond);
+    {
+        Engine::Runtime runtime(Engine::RuntimeSettings{.Headless = true});
+        Engine::SceneFiles scenes;
+        runtime.SetSceneSource(&scenes);
+        // A phone held upright.
+        Engine::Input::Reset();
+        Engine::Input::SetScreenSize({1080, 1920});
+        if (!runtime.LoadScene("CampScene")) {
+            std::fprintf(stderr, "ombrask: the bot cannot start: the camp could not be loaded (see the lines above)\n");
+            return 1;
+        }
+        for (long long frame = 1; frame <= frames && !runtime.HasQuit(); ++frame) {
+            runtime.Frame();
+            const double seconds = static_cast<double>(frame) / kFramesPerSecond;
+            bot.AfterFrame(seconds);
+            if (frame % kProgressFrames == 0 || frame == frames) std::fprintf(stderr, "%s\n", bot.ProgressLine(seconds).c_str());
+        }
+        if (!runtime.HasQuit()) runtime.Quit();
+    }
+    report.MissionEnded("unfinished", options.Minutes * 60.0);
+    std::fprintf(stderr, "bot: done: %d missions won, %d lost, %d deaths in %.1f simulated minutes\n", report.Won(), report.Lost(),
+                 report.Deaths, options.Minutes);
+    if (!options.ReportDir.empty()) {
+        std::string error;
+        if (!report.Write(options.ReportDir, error)) {
+            std::fprintf(stderr, "ombrask: the bot's report: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "bot: report written to '%s'\n", options.ReportDir.c_str());
+    }
+    return 0;
+}
+
+}  // namespace Ombrask::App

@@ -1,0 +1,24 @@
+// `ombrask --headless --bot`: the bot plays the campaign from the camp for a number of
+// simulated minutes at the fixed step, prints its progress on standard error about
+// every 30 s of play, and writes its report when asked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Ombrask::App {
+
+struct BotOptions {
+    double Minutes = 15;
+    std::uint64_t Seed = 0;
+    /// The player's data directory was given: play on from whatever it holds.
+    /// Otherwise the run starts fresh in an empty directory of its own.
+    bool DataDirGiven = false;
+    std::string ReportDir;  // empty: no report
+};
+
+/// Runs the bot; the process's exit code (0, or 1 when the camp cannot load or the
+/// report cannot be written).
+int RunBot(const BotOptions& options);
+
+}  // namespace Ombrask::App

@@ -1,0 +1,97 @@
+// What the bot sees: the scene's buildings, tribe, dialogs and stick, looked up
+// every couple of seconds instead of every frame; the buttons a finger could tap;
+// and the sums of the stock against what a building still asks for. Reading only:
+// nothing here changes the game.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+#include "state/ConfigEnums.h"
+
+class Joystick;
+
+namespace Engine {
+class Button;
+class GameObject;
+}  // namespace Engine
+namespace Template::Configs {
+class ConfigMain;
+}
+namespace Template::Data {
+class DataGameState;
+}
+namespace Ombrask::Controllers {
+class BaseBuildingController;
+class CrowdController;
+}  // namespace Ombrask::Controllers
+namespace Ombrask::UI {
+class UIController;
+}
+namespace _0_Project::Scripts::Controllers::UI {
+class MissionCompleteDialog;
+class ReviveDialog;
+}  // namespace _0_Project::Scripts::Controllers::UI
+
+namespace Ombrask::App {
+
+using Building = Ombrask::Controllers::BaseBuildingController;
+using Crowd = Ombrask::Controllers::CrowdController;
+
+// What the bot looks up in a scene, found again every couple of seconds: searching
+// the whole scene every frame would cost more than the game's own frame.
+struct SceneLookups {
+    std::vector<Engine::Ref<Building>> Buildings;
+    Engine::Ref<Crowd> TheCrowd;
+    Engine::Ref<_0_Project::Scripts::Controllers::UI::ReviveDialog> Revive;
+    Engine::Ref<_0_Project::Scripts::Controllers::UI::MissionCompleteDialog> Complete;
+    Engine::Ref<Ombrask::UI::UIController> Hud;
+    Engine::Ref<::Joystick> Stick;
+    long long FoundAt = -1000000;
+};
+
+/// Finds the scene's objects again when the scene changed, every couple of seconds,
+/// and every few frames while the tribe or the stick is still missing.
+void RefreshLookups(SceneLookups& lookups, long long frameNumber, bool sceneChanged);
+/// The crowd that has a chief, or null.
+Crowd* TheCrowd(const SceneLookups& lookups);
+/// The building with that id, or null.
+Building* FindBuilding(const SceneLookups& lookups, std::string_view id);
+/// The component when its object is shown, else null.
+template <class T>
+T* Shown(const Engine::Ref<T>& ref) {
+    T* found = ref.Get();
+    return found && found->GetGameObject().ActiveInHierarchy() ? found : nullptr;
+}
+/// A shown, pressable button whose click calls `method`, under `root` when given.
+Engine::Button* FindButton(std::string_view method, const Engine::GameObject* root = nullptr);
+
+/// The scene's ConfigMain, or null while none is registered.
+const Template::Configs::ConfigMain* Config();
+/// The distance on the ground, ignoring height, in world units.
+float Flat(Engine::Vector3 a, Engine::Vector3 b);
+/// "HUNTING", "GATHERING" or "WAR".
+const char* TypeName(Template::Configs::MissionType type);
+/// The stock of one resource.
+int Stock(const Template::Data::DataGameState& state, Template::Configs::ResType type);
+/// Whether any animal of the scene still lives.
+bool AnyAnimal();
+
+struct Amounts {
+    int Wood = 0;
+    int Food = 0;
+    int Skins = 0;
+};
+/// What the building's next level still asks for, or nothing when it cannot be loaded
+/// now (locked, at the top, waiting on another building, or wanting people).
+std::optional<Amounts> StillNeeded(const Building& building, const Template::Data::DataGameState& state);
+/// Whether one loading step would move something: a resource both short and in stock
+/// (food left out when `keepFood`).
+bool CanFeed(const Amounts& need, const Template::Data::DataGameState& state, bool keepFood);
+/// Whether the stock pays all that is still needed.
+bool PaysInFull(const Amounts& need, const Template::Data::DataGameState& state);
+
+}  // namespace Ombrask::App

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Formats the figures table for bench/figures.sh from Google Benchmark's JSON
+output, bench/save_vs_mono.sh's table and the timings taken outside."""
+import argparse
+import json
+import re
+import statistics
+
+# Benchmark run names (their first part and arguments) with the row's label, whether
+# the figure is per item (time / items processed) and the budget in nanoseconds
+# that the benchmark's header comment states (None: the header gives none).
+#   AnimatorBench.cpp: "well under 0.5 ms for the 100"
+#   NavBench.cpp:      "budget 200 ms at scene start", "budget 1 ms per frame"
+#   TribeBench.cpp:    "2 ms per frame on one core for 100 members"
+MS = 1e6
+ROWS = [
+    (r"SignalDeliveryPerReceiver/(\d+)", "signal delivery, per receiver (of {0})", True, None),
+    (r"ToolBoxGet", "registry look-up (ToolBox::Get)", False, None),
+    (r"FrameCostPerComponent/(\d+)", "engine frame cost, per component (of {0})", True, None),
+    (r"OneFrameRoutine/(\d+)", "routine started and finished, per routine (of {0})", True, None),
+    (r"FormatTenDigitNumber", "formatter: 10-digit number", False, None),
+    (r"FormatThirtyDigitNumberWithTableBuilt", "formatter: 30-digit number", False, None),
+    (r"FormatterLetterTableBuild", "formatter: letter table build", False, None),
+    (r"HundredAnimatedCavemen", "animator frame, 100 cavemen", False, 0.5 * MS),
+    (r"FrameOfHundredStraightFollowers", "movement frame, 100 straight followers", False, None),
+    (r"FrameOfHundredPathFollowers", "movement frame, 100 path followers", False, None),
+    (r"BakeHundredByHundredWithTwentyObstacles", "navigation bake, 100x100 with 20 obstacles", False, 200 * MS),
+    (r"FrameOfHundredAgentsToMovingDestinations", "navigation frame, 100 agents", False, 1 * MS),
+    (r"PhysicsStep", "physics step, 100 bodies and 100 triggers", False, None),
+    (r"SaveRoundTripInMemory/buildings:4/members:5", "save round trip in memory, typical state", False, None),
+    (r"SaveRoundTripInMemory/buildings:200/members:100", "save round trip in memory, large state", False, None),
+    (r"SaveRoundTripThroughTheFile/buildings:4/members:5", "save round trip through the file, typical", False, None),
+    (r"SaveRoundTripThroughTheFile/buildings:200/members:100", "save round trip through the file, large", False, None),
+    (r"TribeFrame/(10)/", "tribe frame, {0} members", False, None),
+    (r"TribeFrame/(30)/", "tribe frame, {0} members", False, None),
+    (r"TribeFrame/(100)/", "tribe frame, {0} members", False, 2 * MS),
+    (r"CampFrame", "camp frame, tribe of 10 at the campfire", False, None),
+    (r"CampSceneLoad", "scene change: loading the camp (CampSceneLoad)", False, None),
+]
+UNIT_NS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def show_time(ns):
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
+def show_target(ns):
+    return "—" if ns is None else show_time(ns)
+
+
+def mark(value, target):
+    if target is None or value is None:
+        return ""
+    return "pass" if value <= target else "miss"
+
+
+def bench_rows(path):
+    with open(path) as file:
+        runs = [run for run in json.load(file)["benchmarks"] if run.get("aggregate_name") == "median"]
+    rows, used = [], set()
+    for pattern, label, per_item, target in ROWS:
+        for index, run in enumerate(runs):
+            found = re.match(pattern, run["run_name"])
+            if not found or index in used:
+                continue
+            used.add(index)
+            ns = run["real_time"] * UNIT_NS[run["time_unit"]]
+            if per_item and run.get("items_per_second"):
+                ns = 1e9 / run["items_per_second"]
+            rows.append((label.format(*found.groups()), ns, target))
+    # A benchmark added since this table was written still gets its row.
+    for index, run in enumerate(runs):
+        if index not in used:
+            rows.append((run["run_name"], run["real_time"] * UNIT_NS[run["time_unit"]], None))
+    return rows
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bench", required=True)
+    parser.add_argument("--mono", required=True)
+    parser.add_argument("--starts", required=True)
+    parser.add_argument("--peak-kb", default="")
+    parser.add_argument("--mono-available", default="no")
+    args = parser.parse_args()
+
+    table = [(label, show_time(ns), show_target(target), mark(ns, target)) for label, ns, target in bench_rows(args.bench)]
+
+    mono = {}
+    with open(args.mono) as file:
+        for line in file:
+            fields = line.split()
+            if len(fields) == 4 and fields[0] in ("typical", "large"):
+                mono[fields[0]] = (float(fields[1]), float(fields[2]))
+    for state in ("typical", "large"):
+        if state in mono:
+            ours, theirs = mono[state]
+            table.append((f"save round trip vs .NET BinaryFormatter, {state}",
+                          f"{show_time(ours * 1e3)} vs {show_time(theirs * 1e3)} ({theirs / ours:.0f}x)", "—", ""))
+        else:
+            why = "Mono is not installed" if args.mono_available == "no" else "save_vs_mono.sh failed"
+            table.append((f"save round trip vs .NET BinaryFormatter, {state}", f"skipped: {why}", "—", ""))
+
+    with open(args.starts) as file:
+        starts = [int(line) for line in file if line.strip()]
+    table.append(("cold start to the first frame (CampScene, headless, 5 runs)",
+                  show_time(statistics.median(starts) * 1e3) if starts else "not measured", "—", ""))
+    peak = f"{int(args.peak_kb) / 1024:.1f} MB" if args.peak_kb.strip().isdigit() else "not measured"
+    table.append(("peak memory, CampScene 600 headless frames (max RSS)", peak, "—", ""))
+
+    width = max(len(row[0]) for row in table)
+    value_width = max(len(row[1]) for row in table)
+    print(f"{'figure':<{width}}  {'median':>{value_width}}  {'target':>8}  mark")
+    print("-" * (width + value_width + 18))
+    for label, value, target, result in table:
+        print(f"{label:<{width}}  {value:>{value_width}}  {target:>8}  {result}")
+
+
+if __name__ == "__main__":
+    main()

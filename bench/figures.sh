@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The figures report: builds the release preset, runs every benchmark once with
+# five repetitions, compares the save round trips with Mono's BinaryFormatter, and
+# measures three things from outside: the cold start of the camp to its first frame,
+# a scene change (loading the camp, from the benchmarks) and the camp's peak memory.
+# Prints one table: each figure, its median and its budget with a pass/miss mark.
+#   bench/figures.sh            (about three minutes once built)
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+install_missing_packages
+build_preset release >&2
+
+game="$ROOT/build/release/app/ombrask"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+echo "Running the benchmarks (five repetitions each)..." >&2
+"$ROOT/build/release/bench/ombrask_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json --benchmark_out_format=json --benchmark_out="$work/bench.json" >/dev/null 2>"$work/bench.err" ||
+  { cat "$work/bench.err" >&2; exit 1; }
+
+# Save round trips against the .NET serialiser, when Mono is here.
+mono_rows="$work/mono.txt"
+if command -v mono >/dev/null 2>&1 && command -v mcs >/dev/null 2>&1; then
+  echo "Comparing save round trips with Mono..." >&2
+  "$ROOT/bench/save_vs_mono.sh" >"$mono_rows" 2>"$work/mono.err" ||
+    { echo "save_vs_mono.sh failed:" >&2; cat "$work/mono.err" >&2; : >"$mono_rows"; }
+else
+  : >"$mono_rows"
+fi
+
+# Cold start: a fresh process loads the camp and runs its first frame, end to end.
+echo "Timing the cold start (five runs)..." >&2
+starts="$work/starts.txt"
+for run in 1 2 3 4 5; do
+  before=$(date +%s%N)
+  "$game" --headless --scene CampScene --frames 1 --seed 1 --data-dir "$work/start-$run" >/dev/null 2>&1
+  after=$(date +%s%N)
+  echo $(((after - before) / 1000)) >>"$starts"  # microseconds
+done
+
+# Peak memory of 600 headless frames of the camp: the maximum resident set size.
+echo "Measuring the camp's peak memory..." >&2
+peak_kb=""
+if [[ -x /usr/bin/time ]]; then
+  /usr/bin/time -v "$game" --headless --scene CampScene --frames 600 --seed 1 --data-dir "$work/memory" \
+    >/dev/null 2>"$work/memory.txt"
+  peak_kb=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/memory.txt")
+else
+  # VmHWM is the high-water mark of the process; its last reading before exit is the peak.
+  "$game" --headless --scene CampScene --frames 600 --seed 1 --data-dir "$work/memory" >/dev/null 2>&1 &
+  child=$!
+  while [[ -r /proc/$child/status ]]; do
+    seen=$(awk '/^VmHWM:/ { print $2 }' /proc/$child/status 2>/dev/null || true)
+    [[ -n "$seen" ]] && peak_kb=$seen
+    sleep 0.02
+  done
+  wait "$child" || true
+fi
+
+python3 "$ROOT/bench/figures.py" --bench "$work/bench.json" --mono "$mono_rows" --starts "$starts" \
+  --peak-kb "${peak_kb:-}" --mono-available "$([[ -s "$mono_rows" ]] && echo yes || echo no)"

@@ -1,0 +1,131 @@
+// The bot that plays the campaign: a run of the game from a fresh start gathers the
+// neutral cavemen, lights the campfire and goes on the first mission, prints its
+// progress and leaves a report that a script and a browser can read.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/RunGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct ScratchDirectory {
+    fs::path Path = fs::temp_directory_path() / ("ombrask-bot-test-" + std::to_string(::getpid()));
+    ScratchDirectory() {
+        fs::remove_all(Path);
+        fs::create_directories(Path / "data");
+    }
+    ~ScratchDirectory() { fs::remove_all(Path); }
+};
+
+TEST(BotRun, SixMinutesFromAFreshStartGatherTheTribeLightTheCampfireAndGoHunting) {
+    const ScratchDirectory scratch;
+    const OmbraskTests::GameRun run = OmbraskTests::RunGame("--headless --bot --minutes 6 --seed 1 --data-dir " +
+                                                            (scratch.Path / "data").string() + " --report " +
+                                                            (scratch.Path / "report").string());
+    ASSERT_EQ(run.Exit, 0) << run.Output.substr(run.Output.size() > 4000 ? run.Output.size() - 4000 : 0);
+
+    // About one progress line per 30 s of play: 12 in six minutes.
+    int progress = 0;
+    std::istringstream lines(run.Output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("bot: ") && line.find(" min, ") != std::string::npos && line.find(", tribe ") != std::string::npos)
+            ++progress;
+    EXPECT_GE(progress, 12) << run.Output.substr(run.Output.size() > 4000 ? run.Output.size() - 4000 : 0);
+
+    const std::string jsonText = ReadFile(scratch.Path / "report" / "report.json");
+    const nlohmann::json report = nlohmann::json::parse(jsonText, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << jsonText;
+
+    EXPECT_GT(report["neutrals"]["total"].get<int>(), 0);
+    EXPECT_EQ(report["neutrals"]["collected"], report["neutrals"]["total"]) << "every neutral caveman joins";
+    EXPECT_TRUE(report["campfireLit"].get<bool>());
+    const nlohmann::json& missions = report["missions"]["list"];
+    ASSERT_FALSE(missions.empty()) << "the first mission was started";
+    EXPECT_EQ(missions[0]["index"], 0);
+    EXPECT_EQ(missions[0]["type"], "HUNTING");
+    EXPECT_GT(missions[0]["startSeconds"].get<double>(), 0.0);
+    EXPECT_LT(missions[0]["startSeconds"].get<double>(), 360.0);
+
+    // Once the hunting grounds are a real mission, the first hunt is won.
+    const bool realHunt = ReadFile(fs::path(OMBRASK_DEFAULT_ASSETS_DIR) / "0_Project/Scenes/HuntingScene.json")
+                              .find("HuntingController") != std::string::npos;
+    if (realHunt) {
+        EXPECT_EQ(missions[0]["outcome"], "won");
+        EXPECT_GE(missions[0]["earned"].get<int>(), missions[0]["goal"].get<int>());
+        EXPECT_GE(report["missions"]["byType"]["HUNTING"]["won"].get<int>(), 1);
+    }
+
+    // A sample every ten seconds of the stock and the tribe, the tribe growing to all
+    // the neutrals and the chief.
+    const nlohmann::json& samples = report["samples"];
+    ASSERT_GE(samples.size(), 30u);
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        EXPECT_NEAR(samples[i]["seconds"].get<double>() - samples[i - 1]["seconds"].get<double>(), 10.0, 0.05) << i;
+    int tribe = 0;
+    for (const auto& sample : samples) tribe = std::max(tribe, sample["tribe"].get<int>());
+    EXPECT_GE(tribe, report["neutrals"]["total"].get<int>() + 1);
+
+    const std::string html = ReadFile(scratch.Path / "report" / "report.html");
+    EXPECT_NE(html.find("<svg"), std::string::npos);
+    EXPECT_NE(html.find("<polyline"), std::string::npos);
+    EXPECT_EQ(html.find("<script"), std::string::npos) << "the page needs no scripts";
+}
+
+TEST(BotRun, GoesOnFromAGivenDataDirectoryAndHarvestsAGatheringMissionToItsGoal) {
+    if (ReadFile(fs::path(OMBRASK_DEFAULT_ASSETS_DIR) / "0_Project/Scenes/GatheringScene.json").find("GatheringController") ==
+        std::string::npos)
+        GTEST_SKIP() << "the wheat fields are not in the game yet";
+    const ScratchDirectory scratch;
+    // The designer's start with the tribe gathered, the campfire lit and the second
+    // mission, a harvest, up next.
+    nlohmann::json config = nlohmann::json::parse(ReadFile(fs::path(OMBRASK_DEFAULT_ASSETS_DIR) / "configs/ConfigMain.json"));
+    nlohmann::json save = config["InitGameState"];
+    const std::size_t neutrals = save["NeutralUnitsState"].size();
+    save["NeutralUnitsState"] = std::vector<bool>(neutrals, true);
+    save["Crowd"] = std::vector<int>(neutrals + 1, 1);
+    save["Crowd"][0] = 0;
+    for (auto& building : save["BuildingStates"])
+        if (building["BuildingId"] == "Campfire") building["BuildingLevel"] = 1;
+    save["CurrentMission"] = 1;
+    ASSERT_EQ(config["MissionsList"][1]["MissionType"], "GATHERING");
+    std::ofstream(scratch.Path / "save.json") << save.dump();
+    const std::string data = " --data-dir " + (scratch.Path / "data").string();
+    ASSERT_EQ(OmbraskTests::RunGame(data + " save import " + (scratch.Path / "save.json").string()).Exit, 0);
+
+    const OmbraskTests::GameRun run =
+        OmbraskTests::RunGame("--headless --bot --minutes 1.5 --seed 2" + data + " --report " + (scratch.Path / "report").string());
+    ASSERT_EQ(run.Exit, 0) << run.Output.substr(run.Output.size() > 4000 ? run.Output.size() - 4000 : 0);
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(scratch.Path / "report" / "report.json"), nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+    const nlohmann::json& missions = report["missions"]["list"];
+    ASSERT_FALSE(missions.empty());
+    EXPECT_EQ(missions[0]["index"], 1) << "the saved campaign goes on where it was";
+    EXPECT_EQ(missions[0]["type"], "GATHERING");
+    EXPECT_EQ(missions[0]["outcome"], "won");
+    EXPECT_EQ(report["missions"]["byType"]["GATHERING"]["won"], 1);
+    // Ended with the end control once the goal was harvested, not before.
+    EXPECT_LT(missions[0]["endSeconds"].get<double>(), 90.0);
+    EXPECT_EQ(missions[0]["goal"], config["MissionsList"][1]["MissionTask"]["Value"]);
+    EXPECT_GE(missions[0]["earned"].get<int>(), missions[0]["goal"].get<int>());
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The input log: its lines read back to the events written, bad lines are named
+// by number, and the recorder and the replayer meet Input where events enter it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/InputLog.h"
+#include "engine/platform/InputRecorder.h"
+#include "engine/platform/InputReplayer.h"
+#include "engine/ui/Input.h"
+#include "tests/support/TempDataDir.h"
+
+namespace {
+
+using Engine::GamepadAxis;
+using Engine::Input;
+using Engine::InputFeed;
+using Engine::InputLog;
+using Engine::InputLogEntry;
+using Engine::Key;
+using Engine::PointerPhase;
+
+InputFeed Pointer(int id, PointerPhase phase, float x, float y) { return InputFeed::OfPointer({id, phase, {x, y}}); }
+InputFeed KeyFeed(Key key, bool down) { return InputFeed::OfKey(key, down); }
+InputFeed Axis(GamepadAxis axis, float value) { return InputFeed::OfAxis(axis, value); }
+InputFeed Screen(float width, float height) { return InputFeed::OfScreenSize({width, height}); }
+InputFeed Release() { return InputFeed::OfRelease(); }
+
+bool ParseText(const std::string& text, InputLog& log, std::string& error) {
+    std::istringstream in(text);
+    return InputLog::Parse(in, "drag.log", log, error);
+}
+
+TEST(InputLog, EveryKindOfEventReadsBackExactly) {
+    InputLog log;
+    log.Entries = {
+        {1, Screen(1080, 1920)},
+        {1, Pointer(0, PointerPhase::Down, 540, 960)},
+        // Values with no short decimal form must still come back bit for bit.
+        {2, Pointer(0, PointerPhase::Move, 540.1f, 1.0f / 3.0f)},
+        {2, Pointer(Input::kMousePointer, PointerPhase::Down, -0.0f, 1e-7f)},
+        {9, Pointer(0, PointerPhase::Up, 539.99994f, 960.5f)},
+        {9, KeyFeed(Key::Escape, true)},
+        {10, KeyFeed(Key::W, false)},
+        {11, Axis(GamepadAxis::LeftY, -0.70710677f)},
+        {12, Axis(GamepadAxis::LeftX, 1.5f)},  // written as fed; Input clamps it
+        {40, Release()},
+    };
+    log.EndFrame = 600;
+    std::ostringstream out;
+    log.Write(out);
+
+    InputLog read;
+    std::string error;
+    ASSERT_TRUE(ParseText(out.str(), read, error)) << error << "\n" << out.str();
+    EXPECT_EQ(read.Entries, log.Entries) << out.str();
+    EXPECT_EQ(read.EndFrame, log.EndFrame);
+    EXPECT_EQ(read.LastFrame(), 600);
+    for (std::size_t i = 0; i < log.Entries.size(); ++i)
+        EXPECT_EQ(std::signbit(read.Entries[i].Event.Pointer.Position.x),
+                  std::signbit(log.Entries[i].Event.Pointer.Position.x));
+}
+
+TEST(InputLog, AHandWrittenLogWithCommentsAndSpacingReads) {
+    const std::string text =
+        "# a drag to the right\r\n"
+        "\n"
+        "  3   down  0 540 960\n"
+        "3 move 0 640 960   # not a comment: trailing words are an error\n";
+    InputLog log;
+    std::string error;
+    EXPECT_FALSE(ParseText(text, log, error));
+    EXPECT_EQ(error.rfind("drag.log:4: ", 0), 0u) << error;
+
+    ASSERT_TRUE(ParseText("# a drag\r\n\n  3   down  0 540 960\r\n\t5 up 0 640 960\n", log, error)) << error;
+    ASSERT_EQ(log.Entries.size(), 2u);
+    EXPECT_EQ(log.Entries[0], (InputLogEntry{3, Pointer(0, PointerPhase::Down, 540, 960)}));
+    EXPECT_EQ(log.Entries[1], (InputLogEntry{5, Pointer(0, PointerPhase::Up, 640, 960)}));
+    EXPECT_FALSE(log.EndFrame);
+    EXPECT_EQ(log.LastFrame(), 5) << "without an end line a replay runs to its last event";
+}
+
+TEST(InputLog, ABadLineIsNamedByNumberAndNothingIsKept) {
+    struct Case {
+        const char* Line;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"down 0 1 2", "frame"},
+        {"0 down 0 1 2", "from 1"},
+        {"-4 down 0 1 2", "from 1"},
+        {"2x down 0 1 2", "frame"},
+        {"7", "no event"},
+        {"7 tap 0 1 2", "unknown event 'tap'"},
+        {"7 down 0 1", "takes a pointer id and x y"},
+        {"7 down 0 1 2 3", "takes a pointer id and x y"},
+        {"7 down one 1 2", "pointer id"},
+        {"7 move 0 1 nan", "not two numbers"},
+        {"7 move 0 inf 2", "not two numbers"},
+        {"7 move 0 1e99 2", "not two numbers"},
+        {"7 key Q down", "unknown key 'Q'"},
+        {"7 key W pressed", "'down' or 'up'"},
+        {"7 axis RightX 0.5", "unknown gamepad axis"},
+        {"7 axis LeftX half", "not a number"},
+        {"7 screen 0 720", "positive"},
+        {"7 screen 1280", "takes a width and a height"},
+        {"7 release now", "takes nothing"},
+        {"3 down 0 1 2", "frames never go back"},
+        {"9 end 3", "takes nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line);
+        // Two good lines, then the bad one on line 3.
+        const std::string text = std::string("5 screen 1280 720\n5 down 0 1 2\n") + c.Line + "\n6 up 0 1 2\n";
+        InputLog log;
+        log.Entries.push_back({1, Release()});
+        std::string error;
+        EXPECT_FALSE(ParseText(text, log, error));
+        EXPECT_EQ(error.rfind("drag.log:3: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.Says), std::string::npos) << error;
+        EXPECT_TRUE(log.Entries.empty()) << "a log that does not read is not half used";
+    }
+    InputLog log;
+    std::string error;
+    EXPECT_FALSE(ParseText("5 down 0 1 2\n9 end\n10 up 0 1 2\n", log, error));
+    EXPECT_EQ(error.rfind("drag.log:3: ", 0), 0u) << error;
+}
+
+TEST(InputLog, AMissingFileIsNamed) {
+    InputLog log;
+    std::string error;
+    EXPECT_FALSE(InputLog::Read("/nonexistent/drag.log", log, error));
+    EXPECT_NE(error.find("/nonexistent/drag.log"), std::string::npos) << error;
+}
+
+// A Runtime (for the frame count) and a fresh input state; the screen size, which
+// outlives a Runtime, is put back afterwards.
+class InputRecording : public ::testing::Test {
+protected:
+    ~InputRecording() override {
+        Input::Reset();
+        Input::SetScreenSize(screen);
+    }
+    OmbraskTests::TempDataDir data{"ombrask-input-log"};
+    std::filesystem::path file = data.Root / "run.log";
+    Engine::Runtime runtime;
+    Engine::Vector2 screen = Input::ScreenSize();
+};
+
+TEST_F(InputRecording, EveryFeedingCallIsRecordedWithTheFrameThatDeliversIt) {
+    Engine::InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(file, error)) << error;
+    Input::SetScreenSize({1080, 1920});          // before the first frame: frame 1
+    Input::PointerDown(0, {540, 960});
+    runtime.Frame();
+    Input::PointerMove(0, {600, 900});           // between frames 1 and 2: frame 2
+    Input::SetKey(Key::A, true);
+    Input::SetKey(Key::Count, true);             // not a key: nothing fed, nothing written
+    Input::SetGamepadAxis(GamepadAxis::LeftX, 0.25f);
+    runtime.RunFrames(3);
+    Input::PointerUp(0, {600, 900});             // frame 5
+    Input::Reset();
+    runtime.Frame();
+    Input::PointerDown(1, {1, 1});               // after the last frame: never delivered
+    ASSERT_TRUE(recorder.Finish(5, error)) << error;
+    EXPECT_FALSE(recorder.IsRecording());
+    Input::PointerUp(1, {1, 1});                 // not recorded any more
+
+    InputLog log;
+    ASSERT_TRUE(InputLog::Read(file, log, error)) << error;
+    const std::vector<InputLogEntry> expected = {
+        {1, Screen(1080, 1920)},
+        {1, Pointer(0, PointerPhase::Down, 540, 960)},
+        {2, Pointer(0, PointerPhase::Move, 600, 900)},
+        {2, KeyFeed(Key::A, true)},
+        {2, Axis(GamepadAxis::LeftX, 0.25f)},
+        {5, Pointer(0, PointerPhase::Up, 600, 900)},
+        {5, Release()},
+    };
+    EXPECT_EQ(log.Entries, expected);
+    EXPECT_EQ(log.EndFrame, 5);
+    EXPECT_EQ(recorder.EventCount(), 7);
+}
+
+TEST_F(InputRecording, AnUnwritableFileFailsToStartAndRecordsNothing) {
+    Engine::InputRecorder recorder;
+    std::string error;
+    EXPECT_FALSE(recorder.Start(data.Root / "no-such-dir" / "run.log", error));
+    EXPECT_NE(error.find("no-such-dir"), std::string::npos) << error;
+    EXPECT_FALSE(recorder.IsRecording());
+    Input::PointerDown(0, {1, 1});
+    EXPECT_FALSE(recorder.Finish(1, error));
+}
+
+TEST_F(InputRecording, AReplayFeedsEachFrameItsEventsAndKeepsLiveInputOut) {
+    InputLog log;
+    log.Entries = {
+        {1, Screen(800, 600)},
+        {2, Pointer(0, PointerPhase::Down, 100, 100)},
+        {2, KeyFeed(Key::Left, true)},
+        {4, Pointer(0, PointerPhase::Move, 150, 120)},
+        {6, Pointer(0, PointerPhase::Up, 150, 120)},
+    };
+    Engine::InputReplayer replayer;
+    replayer.Start(log);
+    // What the window would feed during the replay; none of it may reach the game.
+    Input::SetScreenSize({1280, 720});
+    Input::PointerDown(Input::kMousePointer, {5, 5});
+    Input::SetKey(Key::Right, true);
+
+    auto frame = [&] {
+        replayer.FeedUpTo(Engine::Time::FrameCount() + 1);
+        runtime.Frame();
+    };
+    frame();
+    EXPECT_EQ(Input::ScreenSize(), Engine::Vector2(800, 600));
+    EXPECT_TRUE(Input::Pointers().empty());
+    EXPECT_FALSE(Input::GetKey(Key::Right));
+    frame();
+    ASSERT_NE(Input::FindPointer(0), nullptr);
+    EXPECT_TRUE(Input::FindPointer(0)->Began);
+    EXPECT_TRUE(Input::GetKey(Key::Left));
+    frame();
+    EXPECT_EQ(Input::FindPointer(0)->Position, Engine::Vector2(100, 100));
+    frame();
+    EXPECT_EQ(Input::FindPointer(0)->Position, Engine::Vector2(150, 120));
+    EXPECT_EQ(replayer.RemainingCount(), 1u);
+    frame();
+    frame();
+    EXPECT_EQ(Input::FindPointer(0), nullptr);
+    EXPECT_EQ(replayer.FedCount(), 5u);
+
+    replayer.Stop();
+    Input::SetKey(Key::Right, true);
+    EXPECT_TRUE(Input::GetKey(Key::Right)) << "live input comes back once the replay stops";
+}
+
+TEST_F(InputRecording, RecordingAReplayGivesTheSameLogBack) {
+    InputLog log;
+    log.Entries = {
+        {1, Screen(1080, 1920)},
+        {3, Pointer(0, PointerPhase::Down, 540, 960)},
+        {3, Axis(GamepadAxis::LeftY, 0.5f)},
+        {7, Pointer(0, PointerPhase::Up, 541.25f, 700)},
+    };
+    log.EndFrame = 9;
+    Engine::InputReplayer replayer;
+    replayer.Start(log);
+    Engine::InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(file, error)) << error;
+    for (int i = 0; i < 9; ++i) {
+        replayer.FeedUpTo(Engine::Time::FrameCount() + 1);
+        runtime.Frame();
+    }
+    ASSERT_TRUE(recorder.Finish(Engine::Time::FrameCount(), error)) << error;
+    replayer.Stop();
+
+    InputLog again;
+    ASSERT_TRUE(InputLog::Read(file, again, error)) << error;
+    EXPECT_EQ(again.Entries, log.Entries);
+    EXPECT_EQ(again.EndFrame, log.EndFrame);
+}
+
+}  // namespace
