@@ -23,26 +23,8 @@ using Engine::Vector3;
 
 class CampSceneTest : public TribeFixture {
 protected:
-    /// The designer's starting state, every neutral caveman joined, then `change`,
-    /// written as the game's save.
     std::shared_ptr<DataGameState> Save(const std::function<void(DataGameState&)>& change) {
-        auto config = Engine::AssetDatabase::Instance().Load<Template::Configs::ConfigMain>("configs/ConfigMain.json");
-        auto state = std::make_shared<DataGameState>(*config->InitGameState);
-        state->BuildingStates.clear();
-        for (const auto& building : config->InitGameState->BuildingStates) {
-            auto copy = std::make_shared<Template::Data::BuildingState>(*building);
-            copy->LoadedResources = std::make_shared<Ombrask::Controllers::BuildingRequirements>();
-            state->BuildingStates.push_back(copy);
-        }
-        state->NeutralUnitsState.assign(state->NeutralUnitsState.size(), true);
-        state->Crowd = {0, 1, 2, 3, 4};
-        change(*state);
-        Velkor::Common::ToolSaver::Instance().Save("/saves", state);
-        return state;
-    }
-    static void SetLevel(DataGameState& state, const std::string& id, int level) {
-        for (auto& building : state.BuildingStates)
-            if (building->BuildingId == id) building->BuildingLevel = level;
+        return SaveGathered(change);
     }
     void LoadCamp() { Load("CampScene"); }
 

@@ -49,23 +49,12 @@ protected:
         Template::Controllers::Analytics::LogEvents = true;
     }
 
-    /// The designer's starting state with every neutral caveman joined and the
-    /// campfire lit, then `change`, written as the game's save.
+    /// A gathered tribe with the campfire lit, then `change`, written as the game's save.
     std::shared_ptr<DataGameState> Save(const std::function<void(DataGameState&)>& change) {
-        auto config = Engine::AssetDatabase::Instance().Load<Template::Configs::ConfigMain>("configs/ConfigMain.json");
-        auto state = std::make_shared<DataGameState>(*config->InitGameState);
-        state->BuildingStates.clear();
-        for (const auto& building : config->InitGameState->BuildingStates) {
-            auto copy = std::make_shared<Template::Data::BuildingState>(*building);
-            copy->LoadedResources = std::make_shared<Ombrask::Controllers::BuildingRequirements>();
-            if (copy->BuildingId == "Campfire") copy->BuildingLevel = 1;
-            state->BuildingStates.push_back(copy);
-        }
-        state->NeutralUnitsState.assign(state->NeutralUnitsState.size(), true);
-        state->Crowd = {0, 1, 2, 3, 4};
-        change(*state);
-        Velkor::Common::ToolSaver::Instance().Save("/saves", state);
-        return state;
+        return SaveGathered([&](DataGameState& state) {
+            SetLevel(state, "Campfire", 1);
+            change(state);
+        });
     }
     static std::shared_ptr<DataGameState> Saved() {
         auto saved = Velkor::Common::ToolSaver::Instance().Load<DataGameState>("/saves");

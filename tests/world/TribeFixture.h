@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -57,19 +58,43 @@ protected:
     }
     ~TribeFixture() override { Engine::Debug::SetEchoToStderr(true); }
 
-    /// The designer's starting state with `crowd` as the saved members and the first
-    /// house built (room for ten), written as the game's save.
-    std::shared_ptr<DataGameState> SaveStart(std::vector<int> crowd) {
+    /// A copy of the designer's starting state whose buildings and their tallies are
+    /// copies too, so a test may change it freely.
+    static std::shared_ptr<DataGameState> DesignersState() {
         auto config = Engine::AssetDatabase::Instance().Load<Template::Configs::ConfigMain>("configs/ConfigMain.json");
         if (!config || !config->InitGameState) throw std::runtime_error("no ConfigMain");
         auto state = std::make_shared<DataGameState>(*config->InitGameState);
         state->BuildingStates.clear();
         for (const auto& building : config->InitGameState->BuildingStates) {
             auto copy = std::make_shared<Template::Data::BuildingState>(*building);
-            if (copy->BuildingId == "Campfire" || copy->BuildingId == "House1") copy->BuildingLevel = 1;
+            copy->LoadedResources = std::make_shared<Ombrask::Controllers::BuildingRequirements>();
             state->BuildingStates.push_back(copy);
         }
+        return state;
+    }
+    static void SetLevel(DataGameState& state, const std::string& id, int level) {
+        for (auto& building : state.BuildingStates)
+            if (building->BuildingId == id) building->BuildingLevel = level;
+    }
+
+    /// The designer's starting state with `crowd` as the saved members and the first
+    /// house built (room for ten), written as the game's save.
+    std::shared_ptr<DataGameState> SaveStart(std::vector<int> crowd) {
+        auto state = DesignersState();
+        SetLevel(*state, "Campfire", 1);
+        SetLevel(*state, "House1", 1);
         state->Crowd = std::move(crowd);
+        Velkor::Common::ToolSaver::Instance().Save("/saves", state);
+        return state;
+    }
+
+    /// The designer's starting state with every neutral caveman joined and a tribe of
+    /// five, then `change`, written as the game's save.
+    std::shared_ptr<DataGameState> SaveGathered(const std::function<void(DataGameState&)>& change) {
+        auto state = DesignersState();
+        state->NeutralUnitsState.assign(state->NeutralUnitsState.size(), true);
+        state->Crowd = {0, 1, 2, 3, 4};
+        change(*state);
         Velkor::Common::ToolSaver::Instance().Save("/saves", state);
         return state;
     }
