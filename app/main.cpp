@@ -2,7 +2,8 @@
 //   ombrask [--scene NAME_OR_PATH] [--size WxH] [--fullscreen] [--frames N] [--screenshot FILE.png]
 //   ombrask --headless --scene NAME_OR_PATH --frames N [--seed S] [--data-dir DIR] [--start-time ISO8601]
 //   ombrask ... [--record FILE] [--replay FILE]     (input logs: engine/platform/InputLog.h)
-//   ombrask --headless --bot [--minutes M] [--seed S] [--report DIR] [--data-dir DIR]
+//   ombrask --headless --bot [--minutes M] [--seed S] [--report DIR] [--data-dir DIR] [--record FILE]
+//                           [--start-time ISO8601]
 //   ombrask save export [FILE]
 //   ombrask save import JSON_FILE [FILE]
 #include <CLI/CLI.hpp>
@@ -356,7 +357,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ombrask: --bot plays headless; add --headless\n");
             return 2;
         }
+        if (!options.Replay.empty()) {
+            std::fprintf(stderr, "ombrask: --bot plays by itself; replay its --record log without --bot\n");
+            return 2;
+        }
         botOptions.Seed = options.Seed;
+        botOptions.Record = options.Record;
+        botOptions.StartTime = options.StartTime;
         botOptions.DataDirGiven = !options.DataDir.empty();
         return Ombrask::App::RunBot(botOptions);
     }

@@ -1,7 +1,7 @@
 // CrowdGatherers: hands every member of the scene's crowd a gatherer (a copy of
 // GathererPrefab, an object tagged "gather" with a small trigger) as a child, so
 // that the members harvest the wheat patches they walk through. Placed in the
-// gathering scenes only; members who join later get one too.
+// gathering scenes and by the camp's own field; members who join later get one too.
 #pragma once
 
 #include "engine/core/GameObject.h"

@@ -7,11 +7,14 @@
 //     goes back to the camp;
 //   the camp: walk to the nearest neutral caveman; light the campfire; when the
 //     tribe has the people the current mission needs, first finish any building
-//     level the stock pays in full, then stand at the campfire and tap Start; when
-//     people are short, buy at the armory if it stands, there is room and food,
-//     else load the next building the stock can feed (campfire, first hut, armory,
-//     second hut, warehouse), else chop (or hunt, for food and skins) until the
-//     stock holds what the next building asks;
+//     level the stock pays in full with the price of one more member left over,
+//     then stand at the campfire and tap Start; when people are short, buy at the
+//     armory if it stands, there is room and food; else load the one building in
+//     the way (a hut for room, the armory), keeping the food for the price; else
+//     hunt for food and skins (the field by the camp once the game is gone) or chop
+//     for wood until the stock holds what that step asks;
+//   walking: by the ground's paths, round the zones of the buildings not walked to
+//     (a zone takes from the stock); picking up the skins and wood lying near;
 //   a hunting or war mission: close in on the nearest living animal (the nearest tree
 //     when the goal is wood) and stand a little off;
 //   a gathering mission: walk through the nearest ripe wheat until the goal is
@@ -38,6 +41,7 @@
 #include "crowd/Joystick.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/ui/Button.h"
 #include "engine/vendor/AdNetwork.h"
 #include "framework/ToolBox.h"
@@ -66,6 +70,9 @@ constexpr double kTapPause = 0.5;       // seconds between two taps
 constexpr double kErrandSeconds = 90;   // the longest chop or hunt before thinking again
 constexpr float kZoneFront = 3.2f;      // a building's zone reaches this far in front of it
 constexpr long long kThinkEveryFrames = 3;
+constexpr float kPickupReach = 12;  // a pickup this near is worth the detour from the hunt
+constexpr float kPickupFar = 80;    // with the game all down, any pickup in sight
+constexpr float kUnderfoot = 1.2f;  // a wheat patch this near is under the chief
 
 }  // namespace
 
@@ -85,7 +92,7 @@ void Bot::AfterFrame(double seconds) {
     if (_frame % kThinkEveryFrames != 0 && !Engine::Vendor::AdNetwork::Screen().Showing) return;
     if (Engine::Vendor::AdNetwork::Screen().Showing) {
         _finger.Release();
-        HandleAd();
+        HandleAd(seconds);
         _doing = "watching an ad";
         return;
     }
@@ -152,17 +159,24 @@ void Bot::Observe(double seconds) {
     const Engine::Vendor::AdScreen& ad = Engine::Vendor::AdNetwork::Screen();
     if (ad.Showing && !_adShowing) {
         _adRewarded = ad.Kind == Engine::Vendor::AdKind::Rewarded;
+        _adClosedByTap = false;
         ++_report.Ads[_adRewarded ? "rewarded" : "interstitial"].Shown;
     }
+    // An interstitial sat through until its close button could be tapped.
+    if (!ad.Showing && _adShowing && !_adRewarded && _adClosedByTap) ++_report.Ads["interstitial"].Watched;
     _adShowing = ad.Showing;
 }
 
-void Bot::HandleAd() {
+void Bot::HandleAd(double seconds) {
     const Engine::Vendor::AdScreen& ad = Engine::Vendor::AdNetwork::Screen();
     // The close button of an interstitial, tapped as soon as it shows; a rewarded
     // video is left to play to its end.
-    if (ad.Kind == Engine::Vendor::AdKind::Interstitial && ad.MayClose && Engine::Vendor::AdNetwork::Close())
-        ++_report.Ads["interstitial"].Watched;
+    if (ad.Kind != Engine::Vendor::AdKind::Interstitial || !ad.MayClose) return;
+    Engine::Button* close = AdCloseButton();
+    if (close && seconds - _lastTapAt >= kTapPause && !_finger.Tapping() && _finger.Tap(*close)) {
+        _lastTapAt = seconds;
+        _adClosedByTap = true;
+    }
 }
 
 Bot::Action Bot::Decide(double seconds) {
@@ -255,30 +269,36 @@ Bot::Action Bot::DecideCamp(double seconds) {
     Building* campfire = FindBuilding(*_lookups, "Campfire");
     if (!campfire) return {.Why = "no campfire"};
 
-    // An errand runs until the stock holds its goal.
-    if (_errand != Errand::None) {
-        const int have = _errand == Errand::Chop ? _state->ResWood : std::min(_state->ResFood, 1000);
-        if (have >= _errandGoal || seconds - _errandSince > kErrandSeconds) _errand = Errand::None;
-    }
-    const auto startErrand = [&](Errand errand, int goal) {
+    // An errand runs until the stock holds its goal, or for a while at most.
+    if (_errand != Errand::None && (Holds(*_state, _errandGoal) || seconds - _errandSince > kErrandSeconds))
+        _errand = Errand::None;
+    const auto startErrand = [&](Errand errand, const Amounts& goal) {
         _errand = errand;
-        _errandGoal = std::max(goal, 1);
+        _errandGoal = goal;
         _errandSince = seconds;
+    };
+    // The stock with `wanted` of each resource at least.
+    const auto stockWith = [&](const Amounts& wanted) {
+        return Amounts{std::max(_state->ResWood, wanted.Wood), std::max(_state->ResFood, wanted.Food),
+                       std::max(_state->ResSkins, wanted.Skins)};
     };
 
     if (campfire->CurrentLevel() == 0 && _errand == Errand::None) {
         if (_state->ResWood > 0) return GoToBuilding(*campfire, "lighting the campfire");
         const auto need = StillNeeded(*campfire, *_state);
-        startErrand(Errand::Chop, need ? need->Wood : 5);
+        startErrand(Errand::Chop, stockWith({.Wood = need ? need->Wood : 5}));
     }
 
     if (_errand == Errand::None) {
         const Mission mission = config->GetMission(_state->CurrentMission);
         const int people = static_cast<int>(_state->Crowd.size());
         if (people >= mission.Requirements.ResPeople) {
+            // Food for the next member stays in the stock: the next mission asks for more.
+            Amounts kept{.Food = _state->GetPeoplePrice()};
             for (const char* id : kBuildOrder)
                 if (Building* building = FindBuilding(*_lookups, id))
-                    if (const auto need = StillNeeded(*building, *_state); need && PaysInFull(*need, *_state) && CanFeed(*need, *_state, false))
+                    if (const auto need = StillNeeded(*building, *_state);
+                        need && PaysInFull(*need, *_state, kept) && CanFeed(*need, *_state, false))
                         return GoToBuilding(*building, fmt::format("building {} level {}", id, building->CurrentLevel() + 1));
             Action go = GoToBuilding(*campfire, fmt::format("starting mission {}", _state->CurrentMission));
             if (go.What == Action::Kind::Idle)
@@ -286,7 +306,10 @@ Bot::Action Bot::DecideCamp(double seconds) {
             return go;
         }
 
-        // People are short: buy them, or build towards the armory and the houses.
+        // People are short. The way to one more member: a hut with room, the armory,
+        // then the price in food. Only that step is loaded, and the food is kept for
+        // the price: spent on other buildings it would leave the tribe short for good
+        // once the camp's game is gone.
         Building* armory = FindBuilding(*_lookups, "Armory");
         const bool room = people < _state->GetMaxPeopleCount();
         const bool armoryStands = armory && armory->CurrentLevel() > 0;
@@ -300,47 +323,50 @@ Bot::Action Bot::DecideCamp(double seconds) {
                 }
             return go;
         }
-        const bool keepFood = armoryStands && room;
-        // What stands between the tribe and a new member: a hut with room, the armory,
-        // then the price in food. Only that building is loaded.
-        std::vector<const char*> order;
-        if (!room) order = {"House1", "House2"};
-        else if (!armoryStands) order = {"Armory"};
-        order.insert(order.end(), kBuildOrder.begin(), kBuildOrder.end());
-        Amounts wanted;
-        bool anyWanted = false;
-        for (const char* id : order)
-            if (Building* building = FindBuilding(*_lookups, id))
-                if (const auto need = StillNeeded(*building, *_state)) {
-                    if (CanFeed(*need, *_state, keepFood))
-                        return GoToBuilding(*building, fmt::format("loading {} for level {}", id, building->CurrentLevel() + 1));
-                    wanted = *need;
-                    anyWanted = true;
-                    break;
-                }
-        if (keepFood || !anyWanted) wanted.Food = std::max(wanted.Food, price);
-        const bool game = AnyAnimal();
-        if (wanted.Wood == 0 && (wanted.Food > 0 || wanted.Skins > 0) && game) {
-            startErrand(Errand::Hunt, _state->ResFood + std::max(1, wanted.Food - _state->ResFood));
+        Building* step = nullptr;
+        if (!room) {
+            for (const char* id : {"House1", "House2"})
+                if (Building* house = FindBuilding(*_lookups, id); house && house->CurrentLevel() == 0 && !step) step = house;
+        } else if (!armoryStands) {
+            step = armory;
+        }
+        Amounts wanted{.Food = price};
+        if (step)
+            if (const auto need = StillNeeded(*step, *_state)) {
+                if (CanFeed(*need, *_state, false))
+                    return GoToBuilding(*step, fmt::format("loading {} for level {}", step->BuildingId, step->CurrentLevel() + 1));
+                wanted = *need;
+            }
+        const bool gameShort = wanted.Food > _state->ResFood || wanted.Skins > _state->ResSkins;
+        const bool woodShort = wanted.Wood > _state->ResWood;
+        if (gameShort && (AnyAnimal() || wanted.Food > _state->ResFood)) {
+            startErrand(Errand::Hunt, stockWith(wanted));
+        } else if (woodShort && AnyTree()) {
+            startErrand(Errand::Chop, stockWith(wanted));
         } else {
-            // Nothing left to hunt in the camp: the stock goes into whatever it can feed.
-            if (!game)
-                for (const char* id : kBuildOrder)
-                    if (Building* building = FindBuilding(*_lookups, id))
-                        if (const auto need = StillNeeded(*building, *_state); need && CanFeed(*need, *_state, false))
-                            return GoToBuilding(*building, fmt::format("loading {} for level {}", id, building->CurrentLevel() + 1));
-            startErrand(Errand::Chop, std::min(wanted.Wood > 0 ? wanted.Wood : _state->ResWood + 10, _state->ResWood + 20));
+            // The camp has nothing left of what is short: the stock goes where it helps
+            // later (the food still kept), and the axes go on for the buildings.
+            for (const char* id : kBuildOrder)
+                if (Building* building = FindBuilding(*_lookups, id))
+                    if (const auto need = StillNeeded(*building, *_state); need && CanFeed(*need, *_state, true))
+                        return GoToBuilding(*building, fmt::format("loading {} for level {}", id, building->CurrentLevel() + 1));
+            startErrand(Errand::Chop, stockWith({.Wood = _state->ResWood + 10}));
         }
     }
 
     if (_errand == Errand::Hunt) {
-        Action hunt = Hunt(fmt::format("hunting in the camp for {} food", _errandGoal));
-        if (!hunt.Why.empty() && hunt.What != Action::Kind::Idle) return hunt;
+        Action hunt = Hunt(fmt::format("hunting in the camp for {} food and {} skins", _errandGoal.Food, _errandGoal.Skins));
         if (hunt.Why != "no animals") return hunt;
-        _errand = Errand::Chop;
-        _errandGoal = _state->ResWood + 10;
+        // The game is gone; the field by the camp grows again.
+        if (_state->ResFood < _errandGoal.Food)
+            if (Action harvest = Harvest(fmt::format("harvesting the camp's field for {} food", _errandGoal.Food));
+                harvest.Why != "no wheat")
+                return harvest;
+        startErrand(Errand::Chop, stockWith({.Wood = _state->ResWood + 10}));
     }
-    return Chop(fmt::format("chopping for {} wood", _errandGoal));
+    Action chop = Chop(fmt::format("chopping for {} wood", _errandGoal.Wood));
+    if (chop.Why == "no trees") chop.Why = "the camp is bare: no trees, no game";
+    return chop;
 }
 
 Bot::Action Bot::DecideMission(double /*seconds*/) {
@@ -361,19 +387,7 @@ Bot::Action Bot::DecideMission(double /*seconds*/) {
             if (Engine::Button* end = FindButton("EndMission")) return {.What = Action::Kind::Tap, .Button = end, .Why = "ending the harvest"};
             return {.Why = "looking for the end control"};
         }
-        Crowd* crowd = TheCrowd(*_lookups);
-        if (!crowd) return {.Why = "no tribe"};
-        const Engine::Vector3 chief = crowd->Chief()->GetTransform().Position();
-        const Ombrask::Controllers::WheatController* nearest = nullptr;
-        float best = std::numeric_limits<float>::infinity();
-        for (const auto* wheat : Engine::FindObjectsOfType<Ombrask::Controllers::WheatController>())
-            if (!wheat->Gathered() && Flat(wheat->GetTransform().Position(), chief) < best) {
-                best = Flat(wheat->GetTransform().Position(), chief);
-                nearest = wheat;
-            }
-        if (!nearest) return {.Why = "waiting for the wheat to ripen"};
-        return {.What = Action::Kind::Walk, .Target = nearest->GetTransform().Position(), .StopDistance = 0.2f,
-                .Why = fmt::format("harvesting ({}/{})", gained, mission.MissionTask.Value)};
+        return Harvest(fmt::format("harvesting ({}/{})", gained, mission.MissionTask.Value));
     }
     // A mission scene without its mission: back to the camp.
     if (Engine::Button* back = FindButton("OnRestartButton")) return {.What = Action::Kind::Tap, .Button = back, .Why = "back to camp"};
@@ -391,7 +405,8 @@ Bot::Action Bot::GoToBuilding(Building& building, const std::string& why) {
     Crowd* crowd = TheCrowd(*_lookups);
     // Standing at the front without the building noticing (it lets go of the chief after
     // some upgrades): step out of the zone and come back in.
-    if (now < _reenterUntil) return {.What = Action::Kind::Walk, .Target = front + Engine::Vector3(0, 0, -6), .StopDistance = 0.5f, .Why = why};
+    if (now < _reenterUntil)
+        return {.What = Action::Kind::Walk, .Target = front + Engine::Vector3(0, 0, -6), .StopDistance = 0.5f, .For = &building, .Why = why};
     if (crowd && Flat(crowd->Chief()->GetTransform().Position(), front) < 1.5f) {
         if (_outsideZoneSince < 0) _outsideZoneSince = now;
         if (now - _outsideZoneSince > 1.0) {
@@ -399,7 +414,7 @@ Bot::Action Bot::GoToBuilding(Building& building, const std::string& why) {
             _outsideZoneSince = -1;
         }
     }
-    return {.What = Action::Kind::Walk, .Target = front, .StopDistance = 0.4f, .Why = why};
+    return {.What = Action::Kind::Walk, .Target = front, .StopDistance = 0.4f, .For = &building, .Why = why};
 }
 
 Bot::Action Bot::Chop(const std::string& why) const {
@@ -425,6 +440,12 @@ Bot::Action Bot::Hunt(const std::string& why) const {
     const ConfigMain* config = Config();
     if (!crowd) return {.Why = "no tribe"};
     const Engine::Vector3 chief = crowd->Chief()->GetTransform().Position();
+    // The skins of the game already down come first: they lie where the animal fell,
+    // and only a caveman's touch puts them in the stock.
+    const bool game = AnyAnimal();
+    if (const Engine::GameObject* pickup = NearestPickup(chief, game ? kPickupReach : kPickupFar))
+        return {.What = Action::Kind::Walk, .Target = pickup->GetTransform().Position(), .StopDistance = 0.2f,
+                .Why = "picking up " + pickup->Tag()};
     const Ombrask::Controllers::AnimalController* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
     for (const auto* animal : Engine::FindObjectsOfType<Ombrask::Controllers::AnimalController>())
@@ -437,6 +458,36 @@ Bot::Action Bot::Hunt(const std::string& why) const {
     const float reach = config ? config->SpearShotRadius : 6.0f;
     return {.What = Action::Kind::Walk, .Target = nearest->GetTransform().Position(), .StopDistance = std::max(1.5f, reach * 0.5f),
             .Why = why};
+}
+
+Bot::Action Bot::Harvest(const std::string& why) const {
+    Crowd* crowd = TheCrowd(*_lookups);
+    if (!crowd) return {.Why = "no tribe"};
+    const Engine::Vector3 chief = crowd->Chief()->GetTransform().Position();
+    const Ombrask::Controllers::WheatController* nearest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    const Ombrask::Controllers::WheatController* underfoot = nullptr;
+    bool anyWheat = false;
+    for (const auto* wheat : Engine::FindObjectsOfType<Ombrask::Controllers::WheatController>()) {
+        anyWheat = true;
+        if (wheat->Gathered()) continue;
+        const float distance = Flat(wheat->GetTransform().Position(), chief);
+        // A patch that ripens under the chief's feet is only harvested by walking in
+        // again: it counts only once he has stepped off.
+        if (distance < kUnderfoot) {
+            underfoot = wheat;
+        } else if (distance < best) {
+            best = distance;
+            nearest = wheat;
+        }
+    }
+    if (!anyWheat) return {.Why = "no wheat"};
+    if (!nearest && underfoot) {
+        const Engine::Vector3 off = underfoot->GetTransform().Position() + Engine::Vector3(kUnderfoot * 2, 0, 0);
+        return {.What = Action::Kind::Walk, .Target = off, .StopDistance = 0.2f, .Why = why};
+    }
+    if (!nearest) return {.Why = "waiting for the wheat to ripen"};
+    return {.What = Action::Kind::Walk, .Target = nearest->GetTransform().Position(), .StopDistance = 0.2f, .Why = why};
 }
 
 void Bot::Act(const Action& action, double seconds) {
@@ -464,7 +515,18 @@ void Bot::Act(const Action& action, double seconds) {
         _lastChiefAt = seconds;
         return;
     }
-    Engine::Vector2 direction(action.Target.x - chief.x, action.Target.z - chief.z);
+    // Around the huts and the rocks by the way the ground allows, not in a beeline.
+    Engine::Vector3 towards = action.Target;
+    if (Engine::NavMesh::CalculatePath(chief, action.Target, _path))
+        for (std::size_t i = 1; i < _path.size(); ++i)
+            if (Flat(_path[i], chief) > 0.6f || i + 1 == _path.size()) {
+                towards = _path[i];
+                break;
+            }
+    // Round the zones of the buildings on the way, which would take the stock.
+    const Engine::Vector2 flatChief(chief.x, chief.z);
+    const Engine::Vector2 aim = AroundZones(flatChief, Engine::Vector2(towards.x, towards.z), ZonesToAvoid(action.For));
+    Engine::Vector2 direction = aim - flatChief;
     // Stuck against a rock or a wall: step aside for a moment, alternating sides.
     if (seconds - _lastChiefAt > 1.5) {
         if (Flat(chief, _lastChief) < 0.4f && _finger.StickDown()) {
@@ -481,6 +543,18 @@ void Bot::Act(const Action& action, double seconds) {
     }
     const float strength = std::clamp(distance / 2.0f, 0.35f, 1.0f);
     _finger.Steer(*joystick, direction, strength);
+}
+
+std::vector<ZoneBox> Bot::ZonesToAvoid(const Building* except) const {
+    std::vector<ZoneBox> zones;
+    if (!_state) return zones;
+    for (const Engine::Ref<Building>& ref : _lookups->Buildings) {
+        const Building* building = ref.Get();
+        if (!building || building == except) continue;
+        if (const auto need = StillNeeded(*building, *_state); !need || !CanFeed(*need, *_state, false)) continue;
+        if (auto zone = ZoneOf(*building)) zones.push_back(*zone);
+    }
+    return zones;
 }
 
 std::string Bot::ProgressLine(double seconds) const {

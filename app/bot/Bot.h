@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "app/bot/BotFinger.h"
 #include "app/bot/BotReport.h"
+#include "app/bot/BotSight.h"
 #include "engine/math/Math.h"
 #include "engine/vendor/VendorEvent.h"
 
@@ -50,20 +52,24 @@ private:
         Engine::Vector3 Target{0};
         float StopDistance = 0.5f;
         Engine::Button* Button = nullptr;
+        const Ombrask::Controllers::BaseBuildingController* For = nullptr;  // the building walked to
         std::string Why;
     };
     enum class Errand { None, Chop, Hunt };
 
     void Observe(double seconds);
-    void HandleAd();
+    void HandleAd(double seconds);
     Action Decide(double seconds);
     Action DecideCamp(double seconds);
     Action DecideMission(double seconds);
     Action GoToBuilding(Ombrask::Controllers::BaseBuildingController& building, const std::string& why);
     Action Chop(const std::string& why) const;
     Action Hunt(const std::string& why) const;
+    Action Harvest(const std::string& why) const;
     Action Dialog(double seconds);
     void Act(const Action& action, double seconds);
+    /// The zones of the buildings that would take from the stock, but `except`'s.
+    std::vector<ZoneBox> ZonesToAvoid(const Ombrask::Controllers::BaseBuildingController* except) const;
 
     BotReport& _report;
     std::unique_ptr<SceneLookups> _lookups;
@@ -90,11 +96,12 @@ private:
     // Ads
     bool _adShowing = false;
     bool _adRewarded = false;
+    bool _adClosedByTap = false;
     Engine::Vendor::Subscription _rewardPaid;
 
     // Errands in the camp: chop or hunt until the stock reaches a goal.
     Errand _errand = Errand::None;
-    int _errandGoal = 0;
+    Amounts _errandGoal;
     double _errandSince = 0;
 
     // Walking: a sidestep when the chief stops making progress.
@@ -106,6 +113,7 @@ private:
     double _outsideZoneSince = -1;  // at a building's front, not in its zone, since then
     double _reenterUntil = -1;      // walking out of a zone to come back in
     double _nextSample = 0;
+    std::vector<Engine::Vector3> _path;  // the way to the current target, corner by corner
 };
 
 }  // namespace Ombrask::App

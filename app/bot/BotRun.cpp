@@ -13,7 +13,10 @@
 #include "app/bot/BotReport.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/SceneFiles.h"
+#include "engine/core/Time.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/DateTime.h"
+#include "engine/platform/InputRecorder.h"
 #include "engine/ui/Input.h"
 
 namespace Ombrask::App {
@@ -56,8 +59,17 @@ int RunBot(const BotOptions& options) {
     report.Seed = options.Seed;
     Bot bot(report);
     const long long frames = std::llround(options.Minutes * 60.0 * kFramesPerSecond);
+    Engine::InputRecorder recorder;
     {
+        // The same steps, in the same order, as a headless run that replays the log.
         Engine::Runtime runtime(Engine::RuntimeSettings{.Headless = true});
+        Engine::DateTime start;
+        if (Engine::DateTime::ParseIso8601(options.StartTime, Engine::DateTimeKind::Local, start)) Engine::LocalClock::Fix(start);
+        std::string error;
+        if (!options.Record.empty() && !recorder.Start(options.Record, error)) {
+            std::fprintf(stderr, "ombrask: cannot record: %s\n", error.c_str());
+            return 1;
+        }
         Engine::SceneFiles scenes;
         runtime.SetSceneSource(&scenes);
         // A phone held upright.
@@ -74,6 +86,15 @@ int RunBot(const BotOptions& options) {
             if (frame % kProgressFrames == 0 || frame == frames) std::fprintf(stderr, "%s\n", bot.ProgressLine(seconds).c_str());
         }
         if (!runtime.HasQuit()) runtime.Quit();
+        if (recorder.IsRecording()) {
+            const std::int64_t ran = Engine::Time::FrameCount();
+            if (!recorder.Finish(ran, error)) {
+                std::fprintf(stderr, "ombrask: recording failed: %s\n", error.c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "ombrask: recorded %lld input events over %lld frames\n",
+                         static_cast<long long>(recorder.EventCount()), static_cast<long long>(ran));
+        }
     }
     report.MissionEnded("unfinished", options.Minutes * 60.0);
     std::fprintf(stderr, "bot: done: %d missions won, %d lost, %d deaths in %.1f simulated minutes\n", report.Won(), report.Lost(),

@@ -15,6 +15,11 @@ struct BotOptions {
     /// Otherwise the run starts fresh in an empty directory of its own.
     bool DataDirGiven = false;
     std::string ReportDir;  // empty: no report
+    /// Writes the bot's input, frame by frame, to this log (empty: none); replayed with
+    /// the same seed and start time, the log plays the same game.
+    std::string Record;
+    /// The local clock's start, as --start-time takes it (empty: the real clock).
+    std::string StartTime;
 };
 
 /// Runs the bot; the process's exit code (0, or 1 when the camp cannot load or the

@@ -69,6 +69,8 @@ T* Shown(const Engine::Ref<T>& ref) {
 /// A shown, pressable button whose click calls `method`, under `root` when given.
 Engine::Button* FindButton(std::string_view method, const Engine::GameObject* root = nullptr);
 
+/// The close button of the full-screen ad, or null while none can be pressed.
+Engine::Button* AdCloseButton();
 /// The scene's ConfigMain, or null while none is registered.
 const Template::Configs::ConfigMain* Config();
 /// The distance on the ground, ignoring height, in world units.
@@ -79,6 +81,12 @@ const char* TypeName(Template::Configs::MissionType type);
 int Stock(const Template::Data::DataGameState& state, Template::Configs::ResType type);
 /// Whether any animal of the scene still lives.
 bool AnyAnimal();
+/// Whether any tree of the scene still has wood.
+bool AnyTree();
+/// The nearest pickup lying on the ground that adds to the stock when a caveman
+/// touches it (wood or a skin; meat adds nothing), no farther than `within` from
+/// `from`; null when there is none.
+const Engine::GameObject* NearestPickup(Engine::Vector3 from, float within);
 
 struct Amounts {
     int Wood = 0;
@@ -88,10 +96,30 @@ struct Amounts {
 /// What the building's next level still asks for, or nothing when it cannot be loaded
 /// now (locked, at the top, waiting on another building, or wanting people).
 std::optional<Amounts> StillNeeded(const Building& building, const Template::Data::DataGameState& state);
+/// A building's zone seen from above: a box turned with the building.
+struct ZoneBox {
+    Engine::Vector2 Center{0};
+    Engine::Vector2 Half{0};        // half extents along the box's own axes
+    Engine::Vector2 AxisX{1, 0};    // the box's axes on the ground, unit length
+    Engine::Vector2 AxisZ{0, 1};
+    bool Contains(Engine::Vector2 point, float margin = 0) const;
+    /// Whether the segment from `a` to `b` passes within `margin` of the box.
+    bool Crosses(Engine::Vector2 a, Engine::Vector2 b, float margin) const;
+};
+/// The zone of a building as it stands, or nothing when it has none shown.
+std::optional<ZoneBox> ZoneOf(const Building& building);
+/// Where to head for on the way from `from` to `to` so as to keep out of `zones`
+/// (walking through one would load the building with the stock): `to` itself when
+/// the way is clear, else the nearest corner of the first zone in the way from which
+/// that zone no longer stands between. A zone around `from` or `to` is not avoided.
+Engine::Vector2 AroundZones(Engine::Vector2 from, Engine::Vector2 to, const std::vector<ZoneBox>& zones);
+
+/// Whether the stock holds at least `goal` of every resource.
+bool Holds(const Template::Data::DataGameState& state, const Amounts& goal);
 /// Whether one loading step would move something: a resource both short and in stock
 /// (food left out when `keepFood`).
 bool CanFeed(const Amounts& need, const Template::Data::DataGameState& state, bool keepFood);
-/// Whether the stock pays all that is still needed.
-bool PaysInFull(const Amounts& need, const Template::Data::DataGameState& state);
+/// Whether the stock pays all that is still needed and keeps `kept` besides.
+bool PaysInFull(const Amounts& need, const Template::Data::DataGameState& state, const Amounts& kept = {});
 
 }  // namespace Ombrask::App

@@ -58,4 +58,10 @@ bool NavMesh::SamplePosition(const Vector3& point, Vector3& hit, float maxDistan
     return true;
 }
 
+bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) {
+    corners.clear();
+    const auto& world = Detail::NavWorld::Instance();
+    return world.HasMesh() && world.Path(from, to, corners);
+}
+
 }  // namespace Engine

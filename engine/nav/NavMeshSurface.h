@@ -13,6 +13,8 @@
 // agent settings (radius, height, climb, cell size) of the first one found.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -97,6 +99,12 @@ public:
     /// The nearest point on the mesh within `maxDistance` world units (horizontally,
     /// and up to 4 units vertically) of `point`. False when there is none.
     static bool SamplePosition(const Vector3& point, Vector3& hit, float maxDistance);
+    /// The corners of the shortest way on the mesh from `from` to `to` (to the
+    /// reachable point nearest `to` when the goal is cut off), starting with `from`
+    /// snapped to the mesh. Uses the mesh as it stands and never bakes, so looking
+    /// does not change when the world rebakes. False when there is no mesh or an end
+    /// is more than 2 units off it.
+    static bool CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners);
 };
 
 }  // namespace Engine

@@ -242,6 +242,32 @@ bool NavWorld::Nearest(const Vector3& point, const Vector3& halfExtents, Vector3
     return true;
 }
 
+bool NavWorld::Path(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const {
+    corners.clear();
+    unsigned int start = 0;
+    unsigned int end = 0;
+    Vector3 startPoint;
+    Vector3 endPoint;
+    if (!Nearest(from, kSnapExtents, startPoint, start) || !Nearest(to, kSnapExtents, endPoint, end)) return false;
+    static dtPolyRef polygons[kMaxCorners];
+    int polygonCount = 0;
+    const dtQueryFilter filter;
+    const float a[3] = {startPoint.x, startPoint.y, startPoint.z};
+    const float b[3] = {endPoint.x, endPoint.y, endPoint.z};
+    if (dtStatusFailed(_query->findPath(start, end, a, b, &filter, polygons, &polygonCount, kMaxCorners)) || polygonCount == 0)
+        return false;
+    // A partial path ends on the polygon nearest the goal: aim at its closest point.
+    float goal[3];
+    dtVcopy(goal, b);
+    if (polygons[polygonCount - 1] != end) _query->closestPointOnPoly(polygons[polygonCount - 1], b, goal, nullptr);
+    static float points[kMaxCorners * 3];
+    int count = 0;
+    if (dtStatusFailed(_query->findStraightPath(a, goal, polygons, polygonCount, points, nullptr, nullptr, &count, kMaxCorners)))
+        return false;
+    for (int i = 0; i < count; ++i) corners.push_back(ToVector(points + 3 * i));
+    return count > 0;
+}
+
 void NavWorld::Register(NavMeshAgent& agent) {
     AttachToCurrentRuntime();
     if (agent._registered) return;

@@ -33,6 +33,8 @@ public:
     bool HasMesh() const { return _mesh != nullptr; }
     int PolygonCount() const { return _polygons; }
     bool Nearest(const Vector3& point, const Vector3& halfExtents, Vector3& nearest, unsigned int& polygon) const;
+    /// The corners of the shortest way on the current mesh; see NavMesh::CalculatePath.
+    bool Path(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
 
     void Register(NavMeshAgent& agent);
     void Unregister(NavMeshAgent& agent);

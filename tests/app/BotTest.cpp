@@ -1,5 +1,5 @@
 // The bot that plays the campaign: a run of the game from a fresh start gathers the
-// neutral cavemen, lights the campfire and goes on the first mission, prints its
+// neutral cavemen, lights the campfire and wins the first missions, prints its
 // progress and leaves a report that a script and a browser can read.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ struct ScratchDirectory {
     ~ScratchDirectory() { fs::remove_all(Path); }
 };
 
-TEST(BotRun, SixMinutesFromAFreshStartGatherTheTribeLightTheCampfireAndGoHunting) {
+TEST(BotRun, SixMinutesFromAFreshStartGatherTheTribeLightTheCampfireAndWinTheFirstThreeMissions) {
     const ScratchDirectory scratch;
     const OmbraskTests::GameRun run = OmbraskTests::RunGame("--headless --bot --minutes 6 --seed 1 --data-dir " +
                                                             (scratch.Path / "data").string() + " --report " +
@@ -65,14 +65,16 @@ TEST(BotRun, SixMinutesFromAFreshStartGatherTheTribeLightTheCampfireAndGoHunting
     EXPECT_GT(missions[0]["startSeconds"].get<double>(), 0.0);
     EXPECT_LT(missions[0]["startSeconds"].get<double>(), 360.0);
 
-    // Once the hunting grounds are a real mission, the first hunt is won.
-    const bool realHunt = ReadFile(fs::path(OMBRASK_DEFAULT_ASSETS_DIR) / "0_Project/Scenes/HuntingScene.json")
-                              .find("HuntingController") != std::string::npos;
-    if (realHunt) {
-        EXPECT_EQ(missions[0]["outcome"], "won");
-        EXPECT_GE(missions[0]["earned"].get<int>(), missions[0]["goal"].get<int>());
-        EXPECT_GE(report["missions"]["byType"]["HUNTING"]["won"].get<int>(), 1);
+    // The first three missions (a hunt, a harvest, a hunt with boars) are won in order.
+    ASSERT_GE(missions.size(), 3u) << missions.dump();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(missions[i]["index"], i);
+        EXPECT_EQ(missions[i]["outcome"], "won");
+        EXPECT_GE(missions[i]["earned"].get<int>(), missions[i]["goal"].get<int>());
     }
+    EXPECT_GE(report["missions"]["byType"]["HUNTING"]["won"].get<int>(), 2);
+    EXPECT_GE(report["missions"]["byType"]["GATHERING"]["won"].get<int>(), 1);
 
     // A sample every ten seconds of the stock and the tribe, the tribe growing to all
     // the neutrals and the chief.

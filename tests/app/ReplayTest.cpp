@@ -2,7 +2,7 @@
 // of the stick through the camp is recorded, replayed twice from fresh data
 // directories with the same seed and start time, and must end in the same save,
 // byte for byte. The start time reaches the saved closing time; bad logs and bad
-// options stop the run with a message.
+// options stop the run with a message. A bot's run, recorded, replays the same way.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -110,6 +110,33 @@ TEST_F(Replay, ARecordedDragReplaysToTheSameSaveByteForByte) {
     ASSERT_EQ(Camp("idle", std::string(kSeedAndClock) + " --frames 900").Exit, 0);
     EXPECT_EQ(Exported("idle")["AppClosedDateTime"], Exported("second")["AppClosedDateTime"]);
     EXPECT_FALSE(Slurp(Save("idle")) == saved) << "the replayed drag changed nothing";
+}
+
+// The bot's two minutes of play from a fresh start take in three missions, their
+// scene changes and dialogs, and an ad closed by a tap: recorded and replayed
+// without the bot, the game ends in the same save and the same analytics.
+TEST_F(Replay, ARecordedBotRunReplaysToTheSameSaveByteForByte) {
+    const fs::path recorded = root / "bot.log";
+    const GameRun bot = RunGame("--headless --bot --minutes 2 " + std::string(kSeedAndClock) + " --data-dir " +
+                                (root / "bot").string() + " --record " + recorded.string() + " --report " +
+                                (root / "report").string());
+    ASSERT_EQ(bot.Exit, 0) << bot.Output.substr(bot.Output.size() > 4000 ? bot.Output.size() - 4000 : 0);
+    EXPECT_NE(bot.Output.find("over 7200 frames"), std::string::npos) << bot.Output;
+    const nlohmann::json report = nlohmann::json::parse(Slurp(root / "report" / "report.json"), nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_GE(report["missions"]["list"].size(), 2u) << "the run should cross scenes";
+    EXPECT_GE(report["ads"]["interstitial"]["watched"].get<int>(), 1) << "the run should close an ad";
+
+    const GameRun replay = Camp("replay", std::string(kSeedAndClock) + " --replay " + recorded.string());
+    ASSERT_EQ(replay.Exit, 0) << replay.Output;
+    EXPECT_NE(replay.Output.find("ran 7200 frames"), std::string::npos) << replay.Output;
+    for (const char* file : {"saves_DataGameState", "analytics.jsonl"}) {
+        SCOPED_TRACE(file);
+        const std::string saved = Slurp(root / "bot" / file);
+        ASSERT_FALSE(saved.empty());
+        EXPECT_TRUE(saved == Slurp(root / "replay" / file)) << "the replay of the bot's run wrote other bytes";
+    }
+    EXPECT_GE(Exported("replay")["CurrentMission"].get<int>(), 2);
 }
 
 TEST_F(Replay, AReplayThatDoesNotReadStopsTheRunNamingItsLine) {

@@ -108,6 +108,37 @@ TEST_F(NavigationTest, SamplePositionFindsGroundButNotTheObstacleOrBeyondTheEdge
     }
 }
 
+TEST_F(NavigationTest, CalculatePathGoesRoundAWallAndStopsShortOfAGoalItCannotReach) {
+    std::vector<Vector3> corners;
+    EXPECT_FALSE(Engine::NavMesh::CalculatePath({-5, 0, 0}, {5, 0, 0}, corners)) << "no mesh before the first bake";
+    EXPECT_TRUE(corners.empty());
+
+    const Footprint wall = AddWall({0, 0.5f, 0}, {1, 1, 12});
+    // A walled pen, its inside ground of its own that no way from outside reaches.
+    AddWall({6, 0.5f, 3.5f}, {6, 1, 0.6f});
+    AddWall({6, 0.5f, 8.5f}, {6, 1, 0.6f});
+    AddWall({3.5f, 0.5f, 6}, {0.6f, 1, 6});
+    AddWall({8.5f, 0.5f, 6}, {0.6f, 1, 6});
+    const Footprint pen{{6, 0, 6}, {5.6f, 1, 5.6f}};
+    runtime.Frame();
+    ASSERT_TRUE(Engine::NavMesh::CalculatePath({-5, 0, 0}, {5, 0, 0}, corners));
+    ASSERT_GE(corners.size(), 3u) << "a straight line would cross the wall";
+    EXPECT_LT(Flat(corners.front(), {-5, 0, 0}), 0.2f);
+    EXPECT_LT(Flat(corners.back(), {5, 0, 0}), 0.2f);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        for (float t = 0; t <= 1.0f; t += 0.05f) {
+            const Vector3 p = glm::mix(corners[i - 1], corners[i], t);
+            EXPECT_FALSE(wall.Contains(p)) << "leg " << i << " crosses the wall at " << p.x << ", " << p.z;
+        }
+
+    // Inside the pen: the way ends outside it, at the reachable ground nearest the goal.
+    ASSERT_TRUE(Engine::NavMesh::CalculatePath({-5, 0, 0}, {6, 0, 6}, corners));
+    EXPECT_FALSE(pen.Contains(corners.back())) << corners.back().x << ", " << corners.back().z;
+    EXPECT_LT(Flat(corners.back(), {6, 0, 6}), 4.5f);
+    // Off the ground altogether.
+    EXPECT_FALSE(Engine::NavMesh::CalculatePath({-5, 0, 0}, {60, 0, 0}, corners));
+}
+
 TEST_F(NavigationTest, AgentWalksAroundAWallToItsDestinationAndStopsWithinStoppingDistance) {
     const Footprint wall = AddWall({0, 0.5f, 0}, {1, 1, 12});
     NavMeshAgent& agent = AddAgent("Walker", {-5, 0, 0});
