@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer builds, runs every
-# test in both, then fuzzes the save reader for a bounded time.
+# test in both, lets the bot play 20 simulated minutes in the sanitizer build (the
+# soak), then fuzzes the save reader for a bounded time.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 jobs="$(nproc)"
@@ -24,5 +25,6 @@ for preset in release asan; do
     exit "$status"
   fi
 done
+"$ROOT/scripts/soak.sh" "${OMBRASK_SOAK_MINUTES:-20}"
 "$ROOT/scripts/fuzz.sh" "${OMBRASK_FUZZ_SECONDS:-60}"
 echo "tests: $passed passed, $failed failed"

@@ -48,6 +48,8 @@
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 #include "world/AnimalController.h"
+#include "world/CollectablePool.h"
+#include "world/SpearPool.h"
 #include "world/GatheringController.h"
 #include "world/HuntingController.h"
 #include "world/TreeController.h"
@@ -138,6 +140,7 @@ void Bot::Observe(double seconds) {
         _report.MissionEnded("won", seconds);
     }
 
+    if (_frame % 60 == 0) NotePools();
     if (_frame % 15 == 0)
         for (Caveman* caveman : Engine::FindObjectsOfType<Caveman>(true))
             if (caveman->IsDead() && _dead.insert(caveman).second) ++_report.Deaths;
@@ -317,10 +320,8 @@ Bot::Action Bot::DecideCamp(double seconds) {
         if (armoryStands && room && _state->ResFood >= price) {
             Action go = GoToBuilding(*armory, "buying a tribesman");
             if (go.What == Action::Kind::Idle)
-                if (Engine::Button* buy = FindButton("Buy")) {
-                    ++_report.Purchases;
-                    return {.What = Action::Kind::Tap, .Button = buy, .Why = go.Why};
-                }
+                if (Engine::Button* buy = FindButton("Buy"))
+                    return {.What = Action::Kind::Tap, .Button = buy, .Counts = &_report.Purchases, .Why = go.Why};
             return go;
         }
         Building* step = nullptr;
@@ -498,8 +499,10 @@ void Bot::Act(const Action& action, double seconds) {
 
     if (action.What == Action::Kind::Tap) {
         _finger.Release();
-        if (action.Button && seconds - _lastTapAt >= kTapPause && !_finger.Tapping() && _finger.Tap(*action.Button))
+        if (action.Button && seconds - _lastTapAt >= kTapPause && !_finger.Tapping() && _finger.Tap(*action.Button)) {
             _lastTapAt = seconds;
+            if (action.Counts) ++*action.Counts;
+        }
         return;
     }
     if (action.What == Action::Kind::Idle || !crowd || !joystick) {
@@ -543,6 +546,18 @@ void Bot::Act(const Action& action, double seconds) {
     }
     const float strength = std::clamp(distance / 2.0f, 0.35f, 1.0f);
     _finger.Steer(*joystick, direction, strength);
+}
+
+void Bot::NotePools() {
+    const auto note = [this](const std::string& pool, std::size_t size) {
+        int& peak = _report.PoolPeaks[pool];
+        peak = std::max(peak, static_cast<int>(size));
+    };
+    for (const auto* spears : Engine::FindObjectsOfType<Ombrask::Pool::SpearPool>(true)) note("spears", spears->Spears().size());
+    for (const auto* pool : Engine::FindObjectsOfType<Ombrask::Pool::CollectablePool>(true)) {
+        using Kind = Ombrask::Pool::CollectablePool::ResType;
+        note(pool->ResourceType == Kind::WOOD ? "wood" : pool->ResourceType == Kind::MEAT ? "meat" : "skins", pool->Pickups().size());
+    }
 }
 
 std::vector<ZoneBox> Bot::ZonesToAvoid(const Building* except) const {

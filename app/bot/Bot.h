@@ -53,12 +53,15 @@ private:
         float StopDistance = 0.5f;
         Engine::Button* Button = nullptr;
         const Ombrask::Controllers::BaseBuildingController* For = nullptr;  // the building walked to
+        int* Counts = nullptr;  // a count of the report's that the tap, once made, adds one to
         std::string Why;
     };
     enum class Errand { None, Chop, Hunt };
 
     void Observe(double seconds);
     void HandleAd(double seconds);
+    /// Notes the size of every pool of the scene in the report.
+    void NotePools();
     Action Decide(double seconds);
     Action DecideCamp(double seconds);
     Action DecideMission(double seconds);

@@ -161,6 +161,9 @@ nlohmann::json BotReport::ToJson() const {
     json["purchases"] = Purchases;
     json["revive"] = {{"offered", ReviveOffers}, {"watched", Revives}};
     json["missionComplete"] = {{"dialogs", CompleteDialogs}, {"videos", BonusVideos}};
+    json["pools"] = PoolPeaks;
+    json["peakMemoryKiB"] = PeakMemoryKiB;
+    json["errorLines"] = ErrorLines;
     return json;
 }
 
@@ -194,7 +197,11 @@ std::string BotReport::ToHtml() const {
     for (const auto& [kind, ads] : Ads) html += fmt::format("<tr><td>{}</td><td>{}</td><td>{}</td></tr>\n", kind, ads.Shown, ads.Watched);
     html += "</table>\n<h2>Buildings</h2>\n<table><tr><th>Building</th><th>Level</th></tr>\n";
     for (const auto& [id, level] : BuildingLevels) html += fmt::format("<tr><td>{}</td><td>{}</td></tr>\n", Escape(id), level);
-    return html + "</table>\n</body></html>\n";
+    html += "</table>\n<h2>Health of the run</h2>\n<table><tr><th>Pool</th><th>Most objects</th></tr>\n";
+    for (const auto& [pool, peak] : PoolPeaks) html += fmt::format("<tr><td>{}</td><td>{}</td></tr>\n", Escape(pool), peak);
+    html += fmt::format("</table>\n<p>Peak memory {:.1f} MB; error lines {}.</p>\n", static_cast<double>(PeakMemoryKiB) / 1024.0,
+                        ErrorLines);
+    return html + "</body></html>\n";
 }
 
 bool BotReport::Write(const std::filesystem::path& directory, std::string& error) const {

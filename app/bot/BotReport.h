@@ -54,6 +54,10 @@ public:
     int Revives = 0;           // of them, taken with the video
     int CompleteDialogs = 0;   // mission-complete dialogs seen
     int BonusVideos = 0;       // of them, taken with the video
+    /// The most objects each pool ("spears", "wood", "meat", "skins") held in any scene.
+    std::map<std::string, int> PoolPeaks;
+    long long PeakMemoryKiB = 0;  // the process's peak resident memory, 0 when unknown
+    int ErrorLines = 0;           // error lines the game logged during the run
 
     void MissionStarted(int index, std::string name, std::string type, int goal, double seconds);
     /// Ends the mission under way, if any.

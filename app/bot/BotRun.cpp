@@ -11,6 +11,7 @@
 
 #include "app/bot/Bot.h"
 #include "app/bot/BotReport.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/core/Time.h"
@@ -47,6 +48,18 @@ public:
 private:
     std::filesystem::path _path;
 };
+
+// The process's peak resident memory (VmHWM), in KiB; 0 where /proc does not say.
+long long PeakResidentKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    long long kib = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lld kB", &kib) == 1) break;
+    std::fclose(status);
+    return kib;
+}
 
 }  // namespace
 
@@ -97,8 +110,14 @@ int RunBot(const BotOptions& options) {
         }
     }
     report.MissionEnded("unfinished", options.Minutes * 60.0);
+    report.PeakMemoryKiB = PeakResidentKiB();
+    report.ErrorLines = Engine::Debug::ErrorCount();
     std::fprintf(stderr, "bot: done: %d missions won, %d lost, %d deaths in %.1f simulated minutes\n", report.Won(), report.Lost(),
                  report.Deaths, options.Minutes);
+    std::string pools;
+    for (const auto& [pool, peak] : report.PoolPeaks) pools += (pools.empty() ? "" : ", ") + pool + " " + std::to_string(peak);
+    std::fprintf(stderr, "bot: pools at their largest: %s; peak memory %.1f MB; %d error lines\n", pools.empty() ? "none" : pools.c_str(),
+                 static_cast<double>(report.PeakMemoryKiB) / 1024.0, report.ErrorLines);
     if (!options.ReportDir.empty()) {
         std::string error;
         if (!report.Write(options.ReportDir, error)) {

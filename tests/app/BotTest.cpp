@@ -86,6 +86,13 @@ TEST(BotRun, SixMinutesFromAFreshStartGatherTheTribeLightTheCampfireAndWinTheFir
     for (const auto& sample : samples) tribe = std::max(tribe, sample["tribe"].get<int>());
     EXPECT_GE(tribe, report["neutrals"]["total"].get<int>() + 1);
 
+    // The health of the run: no error line, the pools and the memory measured.
+    EXPECT_EQ(report["errorLines"], 0) << run.Output.substr(run.Output.size() > 4000 ? run.Output.size() - 4000 : 0);
+    EXPECT_GT(report["pools"]["spears"].get<int>(), 0);
+    EXPECT_GT(report["pools"]["skins"].get<int>(), 0);
+    EXPECT_GT(report["peakMemoryKiB"].get<long long>(), 0);
+    EXPECT_NE(run.Output.find("bot: pools at their largest: "), std::string::npos);
+
     const std::string html = ReadFile(scratch.Path / "report" / "report.html");
     EXPECT_NE(html.find("<svg"), std::string::npos);
     EXPECT_NE(html.find("<polyline"), std::string::npos);
