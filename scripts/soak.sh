@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The bot plays the campaign from a fresh start for MINUTES simulated minutes
 # (default 20) in the sanitizer build. Fails on a sanitizer report, an error line of
-# the game, a pool that outgrows its bound or a run that does not end cleanly; prints
-# the pools' sizes and the peak memory either way. The report is left in build/soak.
+# the game, a pool or the memory outgrowing its bound, or a run that does not end
+# cleanly; prints the pools' sizes and the peak memory either way. The report is
+# left in build/soak.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 minutes="${1:-20}"
@@ -30,6 +31,10 @@ report = json.load(open(sys.argv[1]))
 bounds = {"spears": 120, "wood": 80, "meat": 60, "skins": 60}
 bad = [f"pool '{name}' reached {size} (bound {bounds.get(name, 100)})"
        for name, size in report.get("pools", {}).items() if size > bounds.get(name, 100)]
+# The sanitizer build holds about 0.5 GB for a whole campaign; twice that is a leak.
+memory_mb = report.get("peakMemoryKiB", 0) / 1024
+if memory_mb > 1024:
+    bad.append(f"peak memory {memory_mb:.0f} MB (bound 1024 MB)")
 if report.get("errorLines", 0):
     bad.append(f"{report['errorLines']} error lines")
 won = sum(t["won"] for t in report["missions"]["byType"].values())

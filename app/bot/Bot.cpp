@@ -49,9 +49,9 @@
 #include "state/DataGameState.h"
 #include "world/AnimalController.h"
 #include "world/CollectablePool.h"
-#include "world/SpearPool.h"
 #include "world/GatheringController.h"
 #include "world/HuntingController.h"
+#include "world/SpearPool.h"
 #include "world/TreeController.h"
 #include "world/WheatController.h"
 
@@ -340,6 +340,7 @@ Bot::Action Bot::DecideCamp(double seconds) {
             }
         const bool gameShort = wanted.Food > _state->ResFood || wanted.Skins > _state->ResSkins;
         const bool woodShort = wanted.Wood > _state->ResWood;
+        // Food short with the game gone still sends the tribe out: to the field.
         if (gameShort && (AnyAnimal() || wanted.Food > _state->ResFood)) {
             startErrand(Errand::Hunt, stockWith(wanted));
         } else if (woodShort && AnyTree()) {
