@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the save reader's fuzz target with clang and runs it for SECONDS (default 60)
-# over the seed corpus of real saves. Exits non-zero on any crash, leak, memory
-# blow-up or sanitizer report, keeping the failing input in build/fuzz/artifacts.
+# over the seed corpus (real saves, and the inputs that once broke the reader). Exits
+# non-zero on any crash, leak, memory blow-up or sanitizer report, keeping the
+# failing input in build/fuzz/artifacts.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 seconds="${1:-60}"

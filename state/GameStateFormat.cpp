@@ -396,7 +396,10 @@ private:
 
     // Binds an object once; later references to it get the same record (looked up
     // by the object's dense index). A slot marked busy is an object being bound:
-    // meeting it again is a loop.
+    // meeting it again is a loop. The class is checked on every reference, the
+    // first and the later ones alike: a hostile save may name one record where two
+    // kinds of thing are expected, and the record bound for the first kind must
+    // never be handed out as the second.
     template <class T, class Fill>
     bool Bind(const Nrbf::Value& value, std::string_view className, std::shared_ptr<T>& out, Fill&& fill) {
         out.reset();
@@ -404,10 +407,6 @@ private:
         if (!Referenced(value, className, object)) return false;
         if (!object) return true;
         const auto slot = static_cast<std::size_t>(_message.IndexOf(value.Reference));
-        if (_bound[slot]) {
-            out = std::static_pointer_cast<T>(_bound[slot]);
-            return true;
-        }
         if (_busy[slot]) return Fail("the save's objects refer to each other in a loop");
         if (object->What != Nrbf::Object::Kind::Class) return Fail("expected a " + std::string(className) + ", found a " + Describe(*object));
         // Many instances share one layout: its class name is compared once.
@@ -415,6 +414,11 @@ private:
             if (object->Class->Name != className)
                 return Fail("expected a " + std::string(className) + ", found a " + Describe(*object));
             _lastChecked = {object->Class, className.data()};
+        }
+        // One class name is read into one type, so a record bound under this name is a T.
+        if (_bound[slot]) {
+            out = std::static_pointer_cast<T>(_bound[slot]);
+            return true;
         }
         _busy[slot] = true;
         auto made = std::make_shared<T>();

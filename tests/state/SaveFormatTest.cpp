@@ -305,6 +305,67 @@ std::string ListLongerThanItsArray() {
     m.Int32(5);
     return m.Bytes();
 }
+// Two buildings, the second of which names as its loaded resources the first one's
+// building dependency: one record standing for two kinds of thing.
+std::string OneRecordAsTwoKinds() {
+    Message m;
+    UntypedRoot(m);
+    m.out.Reference(10);
+    for (int value : {4, 5, 6}) {
+        TypedPrimitive(m, PT::Int32);
+        m.Int32(value);
+    }
+    m.out.Null();  // Crowd
+    TypedPrimitive(m, PT::Boolean);
+    m.Raw({0});
+    TypedPrimitive(m, PT::Boolean);
+    m.Raw({0});
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(0);
+    m.out.Null();  // NeutralUnitsState
+    TypedPrimitive(m, PT::DateTime);
+    m.out.DateTime(1000, 1);
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(0);
+
+    m.Raw({2});  // SystemClassWithMembers: the list of buildings
+    m.Int32(10);
+    m.Text("System.Collections.Generic.List`1[[Template.Data.BuildingState, X]]");
+    m.Int32(3);
+    m.Text("_items");
+    m.Text("_size");
+    m.Text("_version");
+    m.out.Reference(11);
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(2);
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(0);
+    m.Raw({16});  // ArraySingleObject
+    m.Int32(11);
+    m.Int32(2);
+    const Nrbf::MemberType building[] = {{"BuildingId", BT::String}, {"BuildingLevel", BT::Primitive, PT::Int32},
+                                         {"LoadedResources", BT::Object}};
+    m.out.ClassWithMembersAndTypes(12, "Template.Data.BuildingState", building, 2);
+    m.out.String(13, "House1");
+    m.Int32(1);
+    m.out.ClassWithMembersAndTypes(40, "Ombrask.Controllers.BuildingRequirements",
+                                   {{"ResWood", BT::Primitive, PT::Int32},
+                                    {"ResFood", BT::Primitive, PT::Int32},
+                                    {"ResSkins", BT::Primitive, PT::Int32},
+                                    {"ResPeople", BT::Primitive, PT::Int32},
+                                    {"BuildAfter", BT::Object}},
+                                   2);
+    for (int i = 0; i < 4; ++i) m.Int32(0);
+    m.out.ClassWithMembersAndTypes(50, "Ombrask.Controllers.BuildingRequirements+BuildDependency",
+                                   {{"BuildingId", BT::String}, {"Level", BT::Primitive, PT::Int32}}, 2);
+    m.out.String(51, "Campfire");
+    m.Int32(1);
+    m.out.ClassWithMembersAndTypes(14, "Template.Data.BuildingState", building, 2);
+    m.out.String(15, "House2");
+    m.Int32(0);
+    m.out.Reference(50);
+    return m.Bytes();
+}
 std::string MissingEnd() {
     std::string bytes = Template::Data::EncodeGameState(SampleState());
     bytes.pop_back();
@@ -326,6 +387,7 @@ const Hostile kHostile[] = {
     {"a member of the wrong type", WrongMemberType, "ResWood"},
     {"a list counting more than its array", ListLongerThanItsArray, "counts more items"},
     {"no end record", MissingEnd, "ends early"},
+    {"one record as two kinds of thing", OneRecordAsTwoKinds, "expected a Ombrask.Controllers.BuildingRequirements"},
 };
 
 TEST(SaveFormat, DamagedForeignAndHostileInputEndsInOneClearError) {
