@@ -110,8 +110,9 @@ struct ZoneBox {
 std::optional<ZoneBox> ZoneOf(const Building& building);
 /// Where to head for on the way from `from` to `to` so as to keep out of `zones`
 /// (walking through one would load the building with the stock): `to` itself when
-/// the way is clear, else the nearest corner of the first zone in the way from which
-/// that zone no longer stands between. A zone around `from` or `to` is not avoided.
+/// the way is clear, else the corner of the nearest zone in the way that the chief can
+/// walk to straight and that makes the way to `to` shortest. A zone around `from` or
+/// `to` is not avoided.
 Engine::Vector2 AroundZones(Engine::Vector2 from, Engine::Vector2 to, const std::vector<ZoneBox>& zones);
 
 /// Whether the stock holds at least `goal` of every resource.

@@ -101,9 +101,9 @@ public:
     static bool SamplePosition(const Vector3& point, Vector3& hit, float maxDistance);
     /// The corners of the shortest way on the mesh from `from` to `to` (to the
     /// reachable point nearest `to` when the goal is cut off), starting with `from`
-    /// snapped to the mesh. Uses the mesh as it stands and never bakes, so looking
-    /// does not change when the world rebakes. False when there is no mesh or an end
-    /// is more than 2 units off it.
+    /// snapped to the mesh. Uses the mesh as it stands and never bakes: asking does
+    /// not move a rebake to another frame. False when there is no mesh or an end is
+    /// more than 2 units off it.
     static bool CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners);
 };
 
