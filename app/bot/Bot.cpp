@@ -120,7 +120,7 @@ void Bot::Observe(double seconds) {
         _missionStartCounter = -1;
         _missionFailedSeen = false;
         _errand = Errand::None;
-        _completeOpen = _reviveOpen = false;
+        _complete.Open = _revive.Open = false;
         _finger.Release();
     }
     if (isMission && _state && _missionStartCounter < 0) {
@@ -194,54 +194,10 @@ Bot::Action Bot::Dialog(double seconds) {
     using _0_Project::Scripts::Controllers::UI::ReviveDialog;
     Action action;
 
-    if (ReviveDialog* revive = Shown(_lookups->Revive)) {
-        if (!_reviveOpen) {
-            _reviveOpen = true;
-            _watchThisOne = ++_reviveDialogs % 2 == 0;
-            ++_report.ReviveOffers;
-            _videoTappedAt = -1;
-        }
-        action.Why = "revive dialog";
-        const bool videoStuck = _videoTappedAt >= 0 && seconds - _videoTappedAt > 5;
-        if (_watchThisOne && _videoTappedAt < 0 && (action.Button = FindButton("OnRVBtn", &revive->GetGameObject()))) {
-            action.What = Action::Kind::Tap;
-            action.Why = "revive: watch the video";
-            _videoTappedAt = seconds;
-            ++_report.Revives;
-        } else if (_watchThisOne && _videoTappedAt >= 0 && !videoStuck) {
-            action.Why = "revive: the video starts";
-        } else if ((action.Button = FindButton("OnLoseBtn", &revive->GetGameObject()))) {
-            action.What = Action::Kind::Tap;
-            action.Why = "revive: no, thanks";
-        }
-        return action;
-    }
-    _reviveOpen = false;
-
-    if (MissionCompleteDialog* complete = Shown(_lookups->Complete)) {
-        if (!_completeOpen) {
-            _completeOpen = true;
-            _watchThisOne = ++_completeDialogs % 2 == 0;
-            ++_report.CompleteDialogs;
-            _videoTappedAt = -1;
-        }
-        action.Why = "mission complete";
-        const bool videoStuck = _videoTappedAt >= 0 && seconds - _videoTappedAt > 5;
-        if (_watchThisOne && _videoTappedAt < 0 && (action.Button = FindButton("OnRVBtn", &complete->GetGameObject()))) {
-            action.What = Action::Kind::Tap;
-            action.Why = "mission complete: watch the video";
-            _videoTappedAt = seconds;
-            ++_report.BonusVideos;
-        } else if (_watchThisOne && _videoTappedAt >= 0 && !videoStuck) {
-            action.Why = "mission complete: the video starts";
-        } else if ((action.Button = FindButton("OnClaimBtn", &complete->GetGameObject())) ||
-                   (action.Button = FindButton("OnCollectBtn", &complete->GetGameObject()))) {
-            action.What = Action::Kind::Tap;
-            action.Why = "mission complete: collect";
-        }
-        return action;
-    }
-    _completeOpen = false;
+    if (ReviveDialog* revive = Shown(_lookups->Revive)) return Offered(_revive, revive->GetGameObject(), seconds);
+    _revive.Open = false;
+    if (MissionCompleteDialog* complete = Shown(_lookups->Complete)) return Offered(_complete, complete->GetGameObject(), seconds);
+    _complete.Open = false;
 
     if (auto* ui = Shown(_lookups->Hud); ui && ui->MissionFailDialog && ui->MissionFailDialog->ActiveInHierarchy()) {
         _missionFailedSeen = true;
@@ -249,6 +205,35 @@ Bot::Action Bot::Dialog(double seconds) {
         if ((action.Button = FindButton("OnRestartButton", ui->MissionFailDialog.Get()))) action.What = Action::Kind::Tap;
         return action;
     }
+    return action;
+}
+
+Bot::Action Bot::Offered(Offer& offer, const Engine::GameObject& dialog, double seconds) {
+    if (!offer.Open) {
+        offer.Open = true;
+        _watchThisOne = ++offer.Seen % 2 == 0;
+        ++offer.Shown;
+        _videoTappedAt = -1;
+    }
+    Action action{.Why = offer.Name + std::string(" dialog")};
+    const bool videoStuck = _videoTappedAt >= 0 && seconds - _videoTappedAt > 5;
+    if (_watchThisOne && _videoTappedAt < 0 && (action.Button = FindButton("OnRVBtn", &dialog))) {
+        action.What = Action::Kind::Tap;
+        action.Why = offer.Name + std::string(": watch the video");
+        _videoTappedAt = seconds;
+        ++offer.Watched;
+        return action;
+    }
+    if (_watchThisOne && _videoTappedAt >= 0 && !videoStuck) {
+        action.Why = offer.Name + std::string(": the video starts");
+        return action;
+    }
+    for (std::string_view method : offer.WayOut)
+        if ((action.Button = FindButton(method, &dialog))) {
+            action.What = Action::Kind::Tap;
+            action.Why = offer.Name + std::string(": ") + offer.WayOutWhy;
+            break;
+        }
     return action;
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -88,11 +89,19 @@ private:
     bool _missionFailedSeen = false;
     std::unordered_set<const Ombrask::Controllers::CavemanCharacterController*> _dead;
 
-    // Dialog turns: every second one is watched.
-    int _completeDialogs = 0;
-    int _reviveDialogs = 0;
-    bool _completeOpen = false;
-    bool _reviveOpen = false;
+    // The dialogs that offer a video against a way out: every second one is watched.
+    struct Offer {
+        const char* Name;                        // "revive", "mission complete"
+        std::vector<std::string_view> WayOut;    // the buttons that decline, by preference
+        const char* WayOutWhy;                   // "no, thanks", "collect"
+        int& Shown;                              // the report's count of these dialogs
+        int& Watched;                            // and of the videos taken in them
+        bool Open = false;                       // up at the last look
+        int Seen = 0;
+    };
+    Action Offered(Offer& offer, const Engine::GameObject& dialog, double seconds);
+    Offer _revive{"revive", {"OnLoseBtn"}, "no, thanks", _report.ReviveOffers, _report.Revives};
+    Offer _complete{"mission complete", {"OnClaimBtn", "OnCollectBtn"}, "collect", _report.CompleteDialogs, _report.BonusVideos};
     bool _watchThisOne = false;
     double _videoTappedAt = -1;
 

@@ -122,6 +122,26 @@ void UntypedRoot(Message& m, const char* className = "Template.Data.DataGameStat
 
 void TypedPrimitive(Message& m, PT type) { m.Raw({8, static_cast<int>(type)}); }
 
+// The root's list of buildings (id 10) written untyped, and the start of its array
+// (id 11) of `capacity` objects, which the caller writes next.
+void UntypedBuildingList(Message& m, std::int32_t size, std::int32_t version, std::int32_t capacity) {
+    m.Raw({2});  // SystemClassWithMembers
+    m.Int32(10);
+    m.Text("System.Collections.Generic.List`1[[Template.Data.BuildingState, X]]");
+    m.Int32(3);
+    m.Text("_items");
+    m.Text("_size");
+    m.Text("_version");
+    m.out.Reference(11);
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(size);
+    TypedPrimitive(m, PT::Int32);
+    m.Int32(version);
+    m.Raw({16});  // ArraySingleObject
+    m.Int32(11);
+    m.Int32(capacity);
+}
+
 TEST(SaveFormat, TheReaderAcceptsUntypedRecordsForwardReferencesAndOtherArrayForms) {
     Message m;
     UntypedRoot(m);
@@ -147,21 +167,7 @@ TEST(SaveFormat, TheReaderAcceptsUntypedRecordsForwardReferencesAndOtherArrayFor
 
     // A list of buildings whose array is of objects, holding a building written inline
     // and a run of nulls (the list's spare capacity) in the four-byte-count form.
-    m.Raw({2});  // SystemClassWithMembers
-    m.Int32(10);
-    m.Text("System.Collections.Generic.List`1[[Template.Data.BuildingState, X]]");
-    m.Int32(3);
-    m.Text("_items");
-    m.Text("_size");
-    m.Text("_version");
-    m.out.Reference(11);
-    TypedPrimitive(m, PT::Int32);
-    m.Int32(1);
-    TypedPrimitive(m, PT::Int32);
-    m.Int32(9);
-    m.Raw({16});  // ArraySingleObject
-    m.Int32(11);
-    m.Int32(4);
+    UntypedBuildingList(m, 1, 9, 4);
     m.out.ClassWithMembersAndTypes(12, "Template.Data.BuildingState",
                                    {{"BuildingId", BT::String},
                                     {"BuildingLevel", BT::Primitive, PT::Int32},
@@ -328,21 +334,7 @@ std::string OneRecordAsTwoKinds() {
     TypedPrimitive(m, PT::Int32);
     m.Int32(0);
 
-    m.Raw({2});  // SystemClassWithMembers: the list of buildings
-    m.Int32(10);
-    m.Text("System.Collections.Generic.List`1[[Template.Data.BuildingState, X]]");
-    m.Int32(3);
-    m.Text("_items");
-    m.Text("_size");
-    m.Text("_version");
-    m.out.Reference(11);
-    TypedPrimitive(m, PT::Int32);
-    m.Int32(2);
-    TypedPrimitive(m, PT::Int32);
-    m.Int32(0);
-    m.Raw({16});  // ArraySingleObject
-    m.Int32(11);
-    m.Int32(2);
+    UntypedBuildingList(m, 2, 0, 2);
     const Nrbf::MemberType building[] = {{"BuildingId", BT::String}, {"BuildingLevel", BT::Primitive, PT::Int32},
                                          {"LoadedResources", BT::Object}};
     m.out.ClassWithMembersAndTypes(12, "Template.Data.BuildingState", building, 2);
