@@ -66,8 +66,13 @@ void CrowdController::Awake() {
 void CrowdController::Start() {
     Joystick = Engine::FindObjectOfType<::Joystick>();
     if (_gameState) {
-        for (int id : _gameState->Crowd)
-            if (const Engine::GameObject* prefab = PrefabFor(id)) AddMember(*prefab);
+        for (int id : _gameState->Crowd) {
+            const Engine::GameObject* prefab = PrefabFor(id);
+            if (!prefab) continue;
+            CavemanCharacterController* member = AddMember(*prefab);
+            // The save keeps the id it had; the member's death must take out that entry.
+            if (member && member->PrefabId() != id) _replacedIds.push_back({member->GetGameObject(), id});
+        }
         _nStartUnits = static_cast<int>(_gameState->Crowd.size());
     }
     for (auto* animal : Engine::FindObjectsOfType<AnimalController>()) _animals.emplace_back(animal);
@@ -126,7 +131,13 @@ CavemanCharacterController* CrowdController::AddRandomMember(bool updateGameStat
 }
 
 bool CrowdController::AddMember(CavemanCharacterController& newCaveman, bool updateGameState) {
-    if (!IsMember(newCaveman.GetGameObject()) && !HasRoomForMember()) {
+    if (IsMember(newCaveman.GetGameObject())) {
+        // Listed twice, it would walk to two slots and count twice in the saved crowd.
+        Engine::Debug::LogWarning(fmt::format("Crowd: '{0}' is a member already; it is not added again",
+                                              newCaveman.GetGameObject().Name()));
+        return false;
+    }
+    if (!HasRoomForMember()) {
         Engine::Debug::LogWarning(fmt::format("Crowd: no free formation slot for '{0}'; it does not join",
                                               newCaveman.GetGameObject().Name()));
         return false;
@@ -202,6 +213,16 @@ void CrowdController::MoveMember(CavemanCharacterController& member, int members
     _pos[slot] = now;
 }
 
+int CrowdController::SavedIdOf(const Template::SignalCavemanDeath& signal) {
+    if (!signal.Caveman) return signal.PrefabId;
+    auto found = std::find_if(_replacedIds.begin(), _replacedIds.end(),
+                              [&](const ReplacedId& entry) { return entry.Caveman == signal.Caveman; });
+    if (found == _replacedIds.end()) return signal.PrefabId;
+    const int savedId = found->SavedId;
+    _replacedIds.erase(found);
+    return savedId;
+}
+
 void CrowdController::HandleSignal(Template::SignalCavemanDeath signal) {
     // A neutral caveman's death is not the tribe's loss.
     if (signal.Caveman && !IsMember(*signal.Caveman)) return;
@@ -209,9 +230,10 @@ void CrowdController::HandleSignal(Template::SignalCavemanDeath signal) {
         effect->GetTransform().SetPosition(signal.Pos + Engine::Vector3(0, 1, 0));
         if (auto* burst = effect->GetComponentInChildren<Engine::ParticleBurst>()) burst->Play();
     }
+    const int savedId = SavedIdOf(signal);
     if (_gameState) {
         auto& crowd = _gameState->Crowd;
-        auto found = std::find(crowd.begin(), crowd.end(), signal.PrefabId);
+        auto found = std::find(crowd.begin(), crowd.end(), savedId);
         if (found != crowd.end()) crowd.erase(found);
     }
     ToolBox::Signals().Send(Template::SignalUIOnGameStateChanged{});

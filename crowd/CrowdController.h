@@ -53,7 +53,8 @@ public:
     /// Creates a member from a template at the next formation slot.
     CavemanCharacterController* AddMember(const Engine::GameObject& prefab);
     /// Takes a caveman into the crowd (a neutral one that joins, or a new one).
-    /// Refused with a warning, changing nothing, when no formation slot is free.
+    /// Refused with a warning, changing nothing, when the caveman is a member already
+    /// or no formation slot is free.
     bool AddMember(CavemanCharacterController& newCaveman, bool updateGameState);
     /// Creates a member of a random template other than the chief's.
     CavemanCharacterController* AddRandomMember(bool updateGameState);
@@ -88,6 +89,16 @@ private:
     CavemanCharacterController* CreateMember(const Engine::GameObject& prefab);
     bool IsMember(const Engine::GameObject& caveman) const;
 
+    /// A member rebuilt from a saved template id that names no template (it wears a
+    /// stand-in's look): the id of its own entry in the saved crowd.
+    struct ReplacedId {
+        Engine::Ref<Engine::GameObject> Caveman;
+        int SavedId = 0;
+    };
+    /// The saved crowd's id that `signal`'s member stands for: its own entry's id when
+    /// it was rebuilt from a replaced id (forgotten then), else its template's.
+    int SavedIdOf(const Template::SignalCavemanDeath& signal);
+
     float MagicSpeedModifier = 0.93f;
     std::array<Engine::Vector3, kMaxMembers> _pos{};
     std::vector<Engine::Ref<_0_Project::Scripts::Controllers::TreeController>> _trees;
@@ -99,6 +110,7 @@ private:
     bool ChiefIsChoping = false;
     std::vector<Engine::Ref<_0_Project::Scripts::Controllers::TreeController>> _treesForRemove;
     std::vector<Engine::Ref<CavemanCharacterController>> _deadCavemen;
+    std::vector<ReplacedId> _replacedIds;
 };
 
 }  // namespace Ombrask::Controllers

@@ -1,7 +1,10 @@
 // The crowd as a whole: who leads when the chief falls, where the others go then,
-// what the follow camera watches, and what every new member does to the formation.
+// what the follow camera watches, what every new member does to the formation, who
+// may join, and which saved entry a death takes out of the saved crowd.
 #include <cmath>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/world/WorldFixture.h"
@@ -79,6 +82,71 @@ TEST_F(CrowdControllerTest, EveryNewMemberDrawsTheFormationInAndABoughtOneIsNeve
     EXPECT_EQ(static_cast<int>(drawn.size()), templates - 1) << "every other template can be drawn";
     EXPECT_LT(*drawn.rbegin(), templates);
 }
+
+TEST_F(CrowdControllerTest, ACavemanThatIsAMemberAlreadyIsNotTakenInAgain) {
+    Crowd& crowd = AddCrowd({0, 2}, {0, 0, 0}, {{0, 0, 0}, {-2, 0, 0}, {-4, 0, 0}});
+    Begin();
+    Engine::Transform& formation = crowd.GroupTargetsController->GetTransform();
+    log.Clear();
+    const Vector3 scale = formation.LocalScale();
+    EXPECT_FALSE(crowd.AddMember(Member(1), true)) << "with a slot to spare";
+    EXPECT_FALSE(crowd.AddMember(Member(0), false));
+    EXPECT_EQ(crowd.Members.size(), 2u);
+    EXPECT_EQ(state->Crowd, (std::vector<int>{0, 2})) << "counted once in the saved crowd";
+    EXPECT_EQ(formation.LocalScale(), scale);
+
+    Caveman* third = crowd.AddRandomMember(true);
+    ASSERT_NE(third, nullptr);
+    const std::vector<int> full = state->Crowd;
+    EXPECT_FALSE(crowd.AddMember(*third, true)) << "with the formation full";
+    EXPECT_EQ(crowd.Members.size(), 3u);
+    EXPECT_EQ(state->Crowd, full);
+    EXPECT_EQ(log.Count("is a member already"), 3);
+}
+
+// A saved id that names no template (a save of another version of the game) is
+// rebuilt with template 1's look; the save keeps the id it had.
+struct SavedCrowdCase {
+    const char* Name;
+    std::vector<int> Saved;
+    int Victim;  // index in the crowd
+    std::vector<int> After;
+};
+void PrintTo(const SavedCrowdCase& row, std::ostream* out) { *out << row.Name; }
+
+class CrowdDeathSaveTest : public CrowdControllerTest, public ::testing::WithParamInterface<SavedCrowdCase> {};
+
+TEST_P(CrowdDeathSaveTest, ADeadMemberTakesItsOwnEntryOutOfTheSavedCrowd) {
+    const SavedCrowdCase& row = GetParam();
+    ASSERT_GT(config->CharacterPrefabs.size(), 2u);
+    AddJoystick();
+    Crowd& crowd = AddCrowd(row.Saved, {0, 0, 0});
+    Begin();
+    ASSERT_EQ(crowd.Members.size(), row.Saved.size());
+    Kill(Member(row.Victim));
+    EXPECT_EQ(state->Crowd, row.After);
+    runtime.Frame();
+    EXPECT_EQ(crowd.Members.size(), row.Saved.size() - 1);
+
+    // The rest die in turn, from the last: each takes out an entry of its own, and the
+    // saved crowd ends empty, however stand-ins and real members were mixed.
+    while (!crowd.Members.empty()) {
+        Kill(*crowd.Members.back());
+        runtime.Frame();
+    }
+    EXPECT_TRUE(state->Crowd.empty());
+}
+
+// The first entry equal to the member's saved id goes, as for any death.
+INSTANTIATE_TEST_SUITE_P(
+    Crowd, CrowdDeathSaveTest,
+    ::testing::Values(SavedCrowdCase{"UnknownIdAlone", {0, 9, 2}, 1, {0, 2}},
+                      SavedCrowdCase{"UnknownIdBesideARealMemberOfItsLook", {0, 1, 9}, 2, {0, 1}},
+                      SavedCrowdCase{"RealMemberBesideAnUnknownId", {0, 9, 1}, 2, {0, 9}},
+                      SavedCrowdCase{"NegativeId", {0, -3, 3}, 1, {0, 3}},
+                      SavedCrowdCase{"TwoEntriesOfOneUnknownId", {0, 7, 1, 7}, 3, {0, 1, 7}},
+                      SavedCrowdCase{"KnownIdsOnly", {0, 2, 3, 2}, 3, {0, 3, 2}}),
+    [](const ::testing::TestParamInfo<SavedCrowdCase>& row) { return std::string(row.param.Name); });
 
 }  // namespace
 }  // namespace OmbraskTests
