@@ -46,11 +46,13 @@ public:
 
     static bool isQuittingOrChangingScene() { return applicationIsQuitting || changingScene; }
 
-    /// Makes this component the instance unless a live one is held already.
-    void Initialize() {
-        if (_instance) return;
+    /// Makes this component the instance unless a live one is held already. True when
+    /// this component is the instance afterwards.
+    bool Initialize() {
+        if (_instance) return _instance.Get() == static_cast<T*>(this);
         _instance = static_cast<T*>(this);
         Engine::DontDestroyOnLoad(GetGameObject());
+        return true;
     }
 
     /// Derived components that need these callbacks call the base first.

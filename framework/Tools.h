@@ -1,7 +1,8 @@
 // Tools: the game's stateless helpers. Deferral of an action to the next frame or
 // by a real-time delay, vector and arc helpers, random choice (plain, by weights,
 // by cumulative edges), searches of the object tree by name and tag, balance
-// curves on big integers, and short texts. Every operation works only on its
+// curves on big integers, short texts, and two awaitable checks (the internet
+// connection, the end of a tween). Every operation works only on its
 // arguments, the engine's random stream and the object tree; main thread only.
 #pragma once
 
@@ -208,16 +209,19 @@ public:
     /// Negative times use the seconds form ("-30 seconds").
     static std::string FormatTime(double totalSeconds);
 
-private:
-    static float SumOf(const std::vector<float>& weights);
+    // ---- Asynchronous helpers (see ToolsAsync) ------------------------------------
 
-    // ---- Asynchronous helpers (see ToolsAsync) ----
-    /// True when the network answered a ping within 5 s of frame time; false at once without reachability.
+    /// True when the network answered a ping within 5 s of frame time; false at once,
+    /// without a ping, when the platform reports no reachability. Never fails.
     static Engine::Task<bool> CheckInternet() { return ToolsAsync::CheckInternet(); }
     /// Gives `t` once the tween has completed; replaces the tween's completion callback.
+    /// A tween that is killed or never completes leaves the task waiting.
     template <class T>
         requires std::derived_from<T, Engine::TweenHandle>
     static Engine::Task<T> IsComplete(T t) { return ToolsAsync::IsComplete(std::move(t)); }
+
+private:
+    static float SumOf(const std::vector<float>& weights);
 };
 
 }  // namespace Velkor::Common

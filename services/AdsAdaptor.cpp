@@ -32,11 +32,16 @@ void RunOnce(std::function<void()>& callback) {
 }  // namespace
 
 void AdsAdaptor::Awake() {
-    if (!_instance) {
-        GetTransform().SetParent(nullptr);
-        _instance = this;
-        Engine::DontDestroyOnLoad(GetGameObject());
+    if (_instance) {
+        // The run's adaptor already listens to the service; a second listener would
+        // report every event again under its own (empty) placements. Only this
+        // component goes: whatever else shares its object stays.
+        Engine::Destroy(*this);
+        return;
     }
+    GetTransform().SetParent(nullptr);
+    _instance = this;
+    Engine::DontDestroyOnLoad(GetGameObject());
 
     _subscriptions.push_back(AdNetwork::OnSdkInitialized().Subscribe([] {}));
     AdNetwork::SetSdkKey(SdkKey);

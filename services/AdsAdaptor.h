@@ -6,9 +6,11 @@
 // caller's callbacks when a rewarded video pays out or closes, and reports every
 // ad event to Analytics.
 //
-// The first adaptor created becomes Instance and survives scene loads; every
-// adaptor created subscribes to the service and initialises it. Instance is empty
-// again once that adaptor is destroyed (at the end of the run).
+// One adaptor per run. The first adaptor created becomes Instance and survives
+// scene loads; every play scene carries one (so that a run may start in any of
+// them), and an adaptor created while Instance lives gives way: it removes itself
+// before it subscribes, so that every event of the service is heard and reported
+// once. Instance is empty again once that adaptor is destroyed (at the end of the run).
 #pragma once
 
 #include <functional>
@@ -35,6 +37,7 @@ public:
     static AdsAdaptor* Instance() { return _instance.Get(); }
     static void SetInstance(AdsAdaptor* adaptor) { _instance = adaptor; }
 
+    /// Becomes Instance and starts the service, or gives way to the Instance that lives.
     void Awake() override;
 
     /// Shows an interstitial when the cool-down (if `cooldownEnabled`) allows and one is ready.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/vendor/SocialSdk.h"
 
@@ -10,7 +11,12 @@ namespace Velkor::Helpers {
 using Engine::Vendor::SocialSdk;
 
 void SocialSdkStart::Awake() {
-    Initialize();
+    if (!Initialize()) {
+        // The run's start-up lives on: a second one would report an activation for
+        // every scene load and another for every return from the background.
+        Engine::Destroy(*this);
+        return;
+    }
     if (SocialSdk::IsInitialized()) {
         SocialSdk::ActivateApp();
         return;

@@ -1,8 +1,8 @@
 // The ads adaptor over the local ad network (scripted by its settings and the
 // headless clock): the interstitial cool-down, retries with growing delays, the
 // rewarded callbacks on reward, close and not-loaded, the analytics reports of
-// every stage, the adaptor surviving scene loads, and the SDK key never written
-// in full.
+// every stage, the adaptor surviving scene loads while later ones give way, and
+// the SDK key never written in full.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -293,6 +293,32 @@ TEST_F(AdsAdaptorTest, TheFirstAdaptorBecomesTheInstanceAndSurvivesSceneLoadsUnt
 
     runtime.Quit();
     EXPECT_EQ(AdsAdaptor::Instance(), nullptr) << "no dangling instance after the run";
+}
+
+TEST_F(AdsAdaptorTest, AnAdaptorOfALaterSceneGivesWaySoEveryEventIsReportedOnce) {
+    Engine::LogCapture log;
+    AdsAdaptor& first = Create();
+    RunSeconds(runtime, 1);
+    for (const char* scene : {"HuntingScene", "CampScene"}) {
+        runtime.CreateScene(scene);
+        ToolBox::Add(config);  // the new scene's bootstrap
+        Create();
+        runtime.Frame();
+    }
+    EXPECT_EQ(Engine::FindObjectsOfType<AdsAdaptor>(true).size(), 1u) << "the later ones are gone";
+    EXPECT_EQ(AdsAdaptor::Instance(), &first);
+    EXPECT_EQ(log.Count("ad network: initialising"), 1) << "the service is started once";
+
+    RunSeconds(runtime, 1);
+    first.ShowInterstitial("building_upgrade", false);
+    RunSeconds(runtime, 6);
+    first.ShowRewarded(onReward, onCancel, notLoaded, "mission_complete_dialog");
+    RunSeconds(runtime, 12);
+    EXPECT_EQ(calls, (Strings{"reward", "cancel"}));
+    EXPECT_EQ(NewReports(), (Strings{"interstitial building_upgrade success", "interstitial building_upgrade started",
+                                     "interstitial building_upgrade watched", "rewarded mission_complete_dialog success",
+                                     "rewarded mission_complete_dialog started", "rewarded mission_complete_dialog watched",
+                                     "rewarded mission_complete_dialog not_watched"}));
 }
 
 // Each key gets a run of its own (a Runtime per run, one at a time).

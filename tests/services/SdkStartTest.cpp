@@ -1,8 +1,10 @@
 // SDK start-up: the social SDK start-up component activates or initialises, once
-// per run, again on resume, and stops play while the SDK's interface shows; the
-// remote-configuration example holds its defaults and logs a fetch's outcome.
+// per run, again on resume, and stops play while the SDK's interface shows; a later
+// one gives way to the run's. The remote configuration holds its defaults, fetches
+// once per run and logs the fetch's outcome.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,9 +58,11 @@ TEST_F(SocialSdkStartTest, TheFirstStartInitialisesTheSdkAndItsCompletionLogsAnA
     EXPECT_EQ(SocialSdkStart::Instance(), &start) << "it survives the scene load";
 }
 
-TEST_F(SocialSdkStartTest, WithTheSdkAlreadyInitialisedASecondStartOnlyActivates) {
-    Create();
+TEST_F(SocialSdkStartTest, WithTheSdkAlreadyInitialisedANewStartOnlyActivates) {
+    Engine::GameObject& first = Create().GetGameObject();
     AwaitInit();
+    Engine::Destroy(first);  // the run's start-up is gone; the SDK stays initialised
+    runtime.Frame();
     Engine::LogCapture log;
     SocialSdk::SetSettings({.InitFrames = 1, .InitSucceeds = false});  // a second initialisation would show
     runtime.CreateScene("HuntingScene");
@@ -67,6 +71,25 @@ TEST_F(SocialSdkStartTest, WithTheSdkAlreadyInitialisedASecondStartOnlyActivates
     AwaitInit();
     EXPECT_EQ(Activations(), 2);
     EXPECT_FALSE(log.Contains("Failed to initialise the social SDK"));
+}
+
+TEST_F(SocialSdkStartTest, AStartCreatedWhileTheRunsLivesGivesWayAndReportsNothing) {
+    SocialSdkStart& first = Create();
+    AwaitInit();
+    ASSERT_EQ(Activations(), 1);
+    for (const char* scene : {"HuntingScene", "CampScene", "WarScene"}) {
+        SCOPED_TRACE(scene);
+        runtime.CreateScene(scene);
+        Create();
+        EXPECT_EQ(Activations(), 1) << "a scene load is no activation";
+        AwaitInit();
+        EXPECT_EQ(Activations(), 1);
+        EXPECT_EQ(Engine::FindObjectsOfType<SocialSdkStart>(true).size(), 1u) << "the later one is gone";
+        EXPECT_EQ(SocialSdkStart::Instance(), &first);
+    }
+    runtime.SetPaused(true);
+    runtime.SetPaused(false);
+    EXPECT_EQ(Activations(), 2) << "one activation for one return from the background";
 }
 
 TEST_F(SocialSdkStartTest, ResumingBeforeTheSdkIsReadyStartsOneMoreInitialisationThatActivates) {
@@ -129,6 +152,59 @@ TEST(RemoteConfigExample, HoldsItsDefaultsInOrderAndLogsTheOutcomeOfAFetch) {
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Task IsCanceled: False", "Task IsCompleted: True",
                                                      "Task IsFaulted: False"}));
     EXPECT_TRUE(RemoteConfigExample::Fetched);
+    EXPECT_EQ(Engine::Vendor::RemoteConfig::GetValue("test_value").StringValue(), "default test value");
+}
+
+class RemoteConfigExampleTest : public ::testing::Test {
+protected:
+    RemoteConfigExampleTest() {
+        RemoteConfigExample::Fetched = false;
+        runtime.CreateScene("CampScene");
+    }
+    ~RemoteConfigExampleTest() override { RemoteConfigExample::Fetched = false; }
+    static RemoteConfigExample& Create() {
+        return Engine::GameObject::Create("RemoteConfig").AddComponent<RemoteConfigExample>();
+    }
+    /// The server's answer for the next fetch.
+    void Serve(const std::string& json) const {
+        std::ofstream(dir.Root / Engine::Vendor::RemoteConfig::FileName) << json;
+    }
+
+    OmbraskTests::TempDataDir dir;
+    Engine::Runtime runtime;
+    Engine::LogCapture log;
+};
+
+TEST_F(RemoteConfigExampleTest, TheRunsConfigurationIsFetchedOnceAtItsStart) {
+    Serve(R"({ "test_value": "from the server" })");
+    RemoteConfigExample& first = Create();
+    EXPECT_EQ(RemoteConfigExample::Instance(), &first);
+    EXPECT_EQ(Engine::Vendor::RemoteConfig::GetValue("money_animation_speed").DoubleValue(), 1.0)
+        << "the defaults are given before the answer";
+    EXPECT_FALSE(RemoteConfigExample::Fetched);
+    runtime.RunFrames(3);
+    EXPECT_TRUE(RemoteConfigExample::Fetched);
+    EXPECT_EQ(log.Count("Task IsCompleted: True"), 1);
+    EXPECT_EQ(log.Count("Task IsFaulted: False"), 1);
+    EXPECT_EQ(Engine::Vendor::RemoteConfig::GetValue("test_value").StringValue(), "from the server");
+
+    for (const char* scene : {"HuntingScene", "CampScene"}) {
+        runtime.CreateScene(scene);
+        Create();
+        runtime.RunFrames(3);
+    }
+    EXPECT_EQ(log.Count("Task IsCompleted: "), 1) << "one fetch for the run";
+    EXPECT_EQ(Engine::FindObjectsOfType<RemoteConfigExample>(true).size(), 1u);
+    EXPECT_EQ(RemoteConfigExample::Instance(), &first) << "it survives the scene loads";
+}
+
+TEST_F(RemoteConfigExampleTest, AFailedFetchIsLoggedAsFaultedAndTheDefaultsStay) {
+    Serve("[1, 2, 3]");
+    Create();
+    runtime.RunFrames(3);
+    EXPECT_TRUE(RemoteConfigExample::Fetched);
+    EXPECT_EQ(log.Count("Task IsFaulted: True"), 1);
+    EXPECT_EQ(log.Lines(Engine::LogLevel::Error).size(), 0u) << "a failed fetch stops nothing";
     EXPECT_EQ(Engine::Vendor::RemoteConfig::GetValue("test_value").StringValue(), "default test value");
 }
 
