@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "framework/Tools.h"
 #include "framework/ToolsAsync.h"
 #include "tests/engine/platform/FakeNetwork.h"
 
@@ -12,6 +13,7 @@ namespace {
 using FakeNetwork::FakePinger;
 using FakeNetwork::FakeReachability;
 using FakeNetwork::ScopedNetwork;
+using Velkor::Common::Tools;
 using Velkor::Common::ToolsAsync;
 
 class CheckInternetTest : public ::testing::Test {
@@ -106,6 +108,30 @@ TEST_F(CheckInternetTest, APausedGameStillEndsTheCheck) {
     runtime.Frame();
     ASSERT_TRUE(check.IsCompleted());
     EXPECT_FALSE(check.Result());
+}
+
+// The game calls the check through Tools, the library it belongs to.
+TEST_F(CheckInternetTest, ToolsOffersTheCheckToTheGame) {
+    struct Case {
+        const char* name;
+        bool reachable;
+        bool answered;
+        bool result;
+        int pings;
+    };
+    const Case cases[] = {{"offline", false, true, false, 0}, {"answered", true, true, true, 1}, {"silent", true, false, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Runtime runtime(Engine::RuntimeSettings{true, 1.0f});
+        reachability.Reachable = c.reachable;
+        pinger.Answered = c.answered;
+        pinger.Starts = 0;
+        Engine::Task<bool> check = Tools::CheckInternet();
+        runtime.RunFrames(5);
+        ASSERT_TRUE(check.IsCompleted());
+        EXPECT_EQ(check.Result(), c.result);
+        EXPECT_EQ(pinger.Starts, c.pings);
+    }
 }
 
 }  // namespace

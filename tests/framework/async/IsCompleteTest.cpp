@@ -4,10 +4,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+#include "framework/Tools.h"
 #include "framework/ToolsAsync.h"
 
 namespace {
 
+using Velkor::Common::Tools;
 using Velkor::Common::ToolsAsync;
 
 class AsyncIsCompleteTest : public ::testing::Test {
@@ -43,6 +45,17 @@ TEST_F(AsyncIsCompleteTest, AKilledTweenLeavesTheTaskWaiting) {
     tween.Kill();
     runtime.RunFrames(10);
     EXPECT_FALSE(task.IsCompleted());
+}
+
+// The game waits for a tween through Tools, the library it belongs to.
+TEST_F(AsyncIsCompleteTest, ToolsOffersTheWaitToTheGame) {
+    const Engine::TweenHandle tween = Engine::Tween::Move(object.GetTransform(), Engine::Vector3(0, 2, 0), 0.5f);
+    Engine::Task<Engine::TweenHandle> task = Tools::IsComplete(tween);
+    runtime.RunFrames(2);
+    EXPECT_FALSE(task.IsCompleted());
+    runtime.RunFrames(2);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(task.Result().Id(), tween.Id());
 }
 
 }  // namespace
