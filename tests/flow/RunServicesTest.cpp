@@ -3,7 +3,7 @@
 // one ads adaptor (the ad service started once, each of its events reported once),
 // one social start-up (the SDK initialised once, one app activation), one remote
 // configuration (fetched once), and every scene a sound controller of its own in
-// the registry, with its haptics settings.
+// the registry, with its haptics settings and the player's vibration switch.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -86,6 +86,7 @@ protected:
         EXPECT_EQ(sounds[0]->GetGameObject().GetScene(), Engine::SceneManager::GetActiveScene()) << "the scene's own";
         EXPECT_EQ(Velkor::Common::ToolBox::Get<SoundController>(), sounds[0]);
         EXPECT_NE(sounds[0]->ConfigTaptic, nullptr);
+        EXPECT_FALSE(sounds[0]->Vibro) << "the switch is read";
     }
 
 private:
@@ -105,6 +106,7 @@ TEST_F(RunServicesTest, WhicheverPlaySceneARunStartsInItHasEachServiceOnce) {
         Engine::PlayerPrefs::Reload();
         FakeNetwork::FakeReachability reachability;
         FakeNetwork::ScopedNetwork network{nullptr, &reachability};
+        Engine::PlayerPrefs::SetInt(SoundController::vibroPref, 0);  // the player switched vibration off
         SocialSdkStart::applicationIsQuitting = false;  // set by the previous run's end
         RemoteConfigExample::Fetched = false;
         Engine::LogCapture log;
@@ -144,6 +146,7 @@ TEST_F(RunServicesTest, WhicheverPlaySceneARunStartsInItHasEachServiceOnce) {
                 reports.push_back(line["parameters"]["placement"].get<std::string>() + " " +
                                   line["parameters"]["result"].get<std::string>());
         EXPECT_EQ(reports, (Strings{"building_upgrade success", "building_upgrade started", "building_upgrade watched"}));
+        Engine::PlayerPrefs::DeleteKey(SoundController::vibroPref);  // not for the tests after this one
     }
 }
 

@@ -41,7 +41,8 @@ TEST(Singleton, InstanceIsOneObjectForEveryCallerAndThread) {
 template <int N>
 class Sdk : public MonoSingleton<Sdk<N>> {
 public:
-    void Awake() override { this->Initialize(); }
+    void Awake() override { Answered = this->Initialize(); }
+    bool Answered = false;  // what Initialize said: whether this one is the instance
 };
 // Never calls Initialize itself, so Instance has to find it.
 template <int N>
@@ -95,6 +96,9 @@ TEST_F(MonoSingletonTest, ASecondComponentThatInitializesLeavesTheFirstAsTheInst
 
     EXPECT_EQ(first.GetGameObject().GetScene(), &runtime.PersistentScene());
     EXPECT_EQ(second.GetGameObject().GetScene(), &scene);
+    EXPECT_TRUE(first.Answered);
+    EXPECT_FALSE(second.Answered) << "told it is not the instance, so it can give way";
+    EXPECT_TRUE(first.Initialize()) << "asked again, the instance is still itself";
     Engine::LogCapture capture;
     EXPECT_EQ(Starter::Instance(), &first);
     EXPECT_TRUE(capture.Entries().empty());
