@@ -21,11 +21,21 @@
 
 namespace {
 
-TEST(Smoke, EveryShippedSceneLoadsAndPlaysTwoSecondsWithoutAnErrorLine) {
-    Engine::Debug::SetEchoToStderr(false);
-    Velkor::Common::RegisterGameTypes();
-    Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
-    Velkor::Common::ToolSaver::Instance().IsUseCash = false;
+class Smoke : public ::testing::Test {
+protected:
+    Smoke() {
+        Engine::Debug::SetEchoToStderr(false);
+        Velkor::Common::RegisterGameTypes();
+        Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
+        Velkor::Common::ToolSaver::Instance().IsUseCash = false;
+    }
+    ~Smoke() override {
+        Velkor::Common::ToolBox::Clear();
+        Engine::Debug::SetEchoToStderr(true);
+    }
+};
+
+TEST_F(Smoke, EveryShippedSceneLoadsAndPlaysTwoSecondsWithoutAnErrorLine) {
     const std::vector<Engine::SceneSource::Entry> shipped = Engine::SceneFiles().Scenes();
     ASSERT_GE(shipped.size(), 4u);
     for (const auto& entry : shipped) {
@@ -47,7 +57,6 @@ TEST(Smoke, EveryShippedSceneLoadsAndPlaysTwoSecondsWithoutAnErrorLine) {
         EXPECT_EQ(log.Lines(Engine::LogLevel::Exception), std::vector<std::string>{});
         Velkor::Common::ToolBox::Clear();
     }
-    Engine::Debug::SetEchoToStderr(true);
 }
 
 }  // namespace
