@@ -75,4 +75,37 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& b
     return true;
 }
 
+bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error,
+                            bool& taken) {
+    taken = false;
+    // A second name first: link refuses a name that exists, so nothing is ever lost.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) return true;
+        error = "cannot remove " + from.string() + " after linking it as " + to.string() + ": " + std::strerror(errno);
+        ::unlink(to.c_str());
+        return false;
+    }
+    if (errno == EEXIST) {
+        taken = true;
+        error = to.string() + " exists";
+        return false;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EXDEV) {
+        error = "cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    // A file system without hard links: rename, having looked first (one thread saves).
+    std::error_code status;
+    if (std::filesystem::exists(to, status) || status) {
+        taken = !status;
+        error = status ? "cannot look for " + to.string() + ": " + status.message() : to.string() + " exists";
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error = "cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace Engine

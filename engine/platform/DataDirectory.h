@@ -23,4 +23,10 @@ public:
 /// disk and renamed over `path`. False, with the reason in `error`, on failure.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes, std::string& error);
 
+/// Gives the file at `from` the name `to` (in the same file system) without ever
+/// replacing a file already called `to`. False on failure, with the reason in
+/// `error`; `taken` then tells whether it failed because `to` exists.
+bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error,
+                            bool& taken);
+
 }  // namespace Engine
