@@ -197,11 +197,16 @@ Bot::Action Bot::Dialog(double seconds) {
     using _0_Project::Scripts::Controllers::UI::ReviveDialog;
     Action action;
 
-    if (auto* notice = _lookups->Notice.Get(); notice && notice->IsOpen()) {
-        action.Why = "save notice";
+    auto* notice = _lookups->Notice.Get();
+    if (notice && notice->IsOpen()) {
+        _report.SaveNotices += _noticeOpen ? 0 : 1;
+        _noticeOpen = true;
+        action.Why = "save notice: close it";
         if ((action.Button = FindButton("Close", &notice->GetGameObject()))) action.What = Action::Kind::Tap;
         return action;
     }
+    if (_noticeOpen && notice) ++_report.SaveNoticesClosed;
+    _noticeOpen = false;
 
     if (ReviveDialog* revive = Shown(_lookups->Revive)) return Offered(_revive, revive->GetGameObject(), seconds);
     _revive.Open = false;
