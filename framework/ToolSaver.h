@@ -202,6 +202,8 @@ private:
     static bool KeepBackup(const std::filesystem::path& path, const std::filesystem::path& backup, std::string& error) {
         std::string bytes;
         if (ReadFile(path, bytes, error) != SaveRead::Read || !Decode<T>(bytes, error)) return true;
+        // A second name for the file costs no writing; where there are no hard links, a copy.
+        if (Engine::LinkFileAtomically(path, backup, error)) return true;
         if (Engine::WriteFileAtomically(backup, bytes, error)) return true;
         error = "the backup of the save cannot be written: " + error;
         return false;

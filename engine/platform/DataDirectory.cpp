@@ -75,6 +75,24 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& b
     return true;
 }
 
+bool LinkFileAtomically(const std::filesystem::path& existing, const std::filesystem::path& path, std::string& error) {
+    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string temporary = (directory / ("." + path.filename().string() + ".tmp")).string();
+    ::unlink(temporary.c_str());  // a stray one from a crash
+    if (::link(existing.c_str(), temporary.c_str()) != 0) {
+        error = "cannot link " + existing.string() + " as " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot replace " + path.string() + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // When `path` already was the same file, rename leaves both names as they were.
+    ::unlink(temporary.c_str());
+    return true;
+}
+
 bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error,
                             bool& taken) {
     taken = false;

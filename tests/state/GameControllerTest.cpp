@@ -456,7 +456,9 @@ TEST_F(GameControllerTest, ProgressWhoseSaveFailsGoesOnToTheNextSceneAndIsToldOn
         // Breaks the disk the way of this case, or mends it.
         auto broken = [&](bool on) {
             if (fault == Fault::ReadOnly) return disk.SetReadOnly(on);
-            on ? disk.Fill() : disk.Empty();
+            if (!on) return disk.Empty(), true;
+            fs::remove(SavePath().string() + ".bak");  // a save that replaces the backup frees its room
+            disk.Fill();
             return true;
         };
         ASSERT_TRUE(broken(true));

@@ -337,18 +337,20 @@ TEST_F(ToolSaverTest, ASaveThatFailsHalfwayLeavesTheOldSaveAndTheCacheAsTheyWere
     saver.Save(kStem, old);
     const std::string oldBytes = ReadBytes(SavePath());
 
-    bool threw = false;
+    int threw = 0;
     {
         // The new save is longer than the old one and may not grow past it. Nothing
-        // may write output while the limit holds.
+        // may write output while the limit holds. Twice, as a game retries.
         FileSizeLimit limit(oldBytes.size());
-        try {
-            saver.Save(kStem, BigCamp());
-        } catch (const std::runtime_error&) {
-            threw = true;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                saver.Save(kStem, BigCamp());
+            } catch (const std::runtime_error&) {
+                ++threw;
+            }
         }
     }
-    EXPECT_TRUE(threw);
+    EXPECT_EQ(threw, 2);
     EXPECT_EQ(ReadBytes(SavePath()), oldBytes);
     EXPECT_EQ(dir.Files(), (std::set<std::string>{"saves_DataGameState", "saves_DataGameState.bak"}))
         << "the temporary file is removed";
