@@ -82,10 +82,12 @@ std::shared_ptr<Data::DataGameState> GameController::LoadUnreadable(const std::s
         message += " It was kept as " + aside.string() + ".";
     } else {
         // It stays where the next save would write over it: this run does not save.
-        message += " It could not be moved aside (" + asideError + "), so it is left as it is and this game will not be saved.";
+        message += " It could not be moved aside (" + asideError +
+                   "), so it is left as it is and this game will not be saved.";
         keeper.StopSaving(asideError);
     }
-    Velkor::Common::SaveReadResult<Data::DataGameState> backup = ToolSaver::Instance().ReadBackup<Data::DataGameState>(stem);
+    Velkor::Common::SaveReadResult<Data::DataGameState> backup =
+        ToolSaver::Instance().ReadBackup<Data::DataGameState>(stem);
     message += backup.Record ? " The last good save was loaded instead." : " A new game starts.";
     Engine::Debug::LogWarning(error + ". " + message);
     keeper.Tell({"Save could not be read", message});

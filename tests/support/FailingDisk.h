@@ -52,8 +52,8 @@ public:
     void Fill() const {
         std::ofstream filler(_folder / "filler", std::ios::binary);
         const std::string block(512, 'x');
-        for (std::size_t written = 0; written <= _bytes && filler.write(block.data(), block.size()); written += block.size()) {
-        }
+        for (std::size_t written = 0; written <= _bytes; written += block.size())
+            if (!filler.write(block.data(), block.size())) break;
     }
     /// Makes room again.
     void Empty() const { std::filesystem::remove(_folder / "filler"); }
