@@ -4,6 +4,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -44,6 +45,7 @@
 #include "state/GameController.h"
 #include "state/GameSettings.h"
 #include "state/ItemWeapon.h"
+#include "state/SaveNoticeDialog.h"
 #include "state/SessionData.h"
 #include "world/AnimalController.h"
 #include "world/AutoCollectable.h"
@@ -114,6 +116,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<_0_Project::Scripts::Controllers::AutoCollectable>();
     registry.RegisterComponent<Template::Controllers::GameController>();
     registry.RegisterComponent<Template::Data::SessionData>();
+    registry.RegisterComponent<Template::Controllers::SaveNoticeDialog>();
     Template::Controllers::RegisterServicesTypes(registry);
     Ombrask::Controllers::RegisterCampTypes(registry);
     Ombrask::UI::RegisterHudTypes(registry);

@@ -34,7 +34,8 @@ public:
         return nullptr;
     }
 
-    /// Deletes the binary save of the game state (the JSON file stays) and logs "DONE!".
+    /// Deletes the binary save of the game state and its backup (the JSON file stays)
+    /// and logs "DONE!".
     void ClearSaves();
 
     template <class B>

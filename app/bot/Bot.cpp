@@ -2,6 +2,7 @@
 //
 // The policy, in order of precedence:
 //   an ad on screen: let a rewarded video run; close an interstitial once it may be;
+//   a notice about the save: close it;
 //   a dialog: mission complete and revive alternate between watching the video and
 //     declining; the mission-failed dialog (and a mission scene without a mission)
 //     goes back to the camp;
@@ -45,6 +46,7 @@
 #include "engine/ui/Button.h"
 #include "engine/vendor/AdNetwork.h"
 #include "framework/ToolBox.h"
+#include "state/SaveNoticeDialog.h"
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 #include "world/AnimalController.h"
@@ -188,11 +190,23 @@ Bot::Action Bot::Decide(double seconds) {
     return DecideMission(seconds);
 }
 
-// The dialogs that stop play: revive, mission complete, mission failed.
+// The dialogs that stop play: a notice about the save, revive, mission complete,
+// mission failed.
 Bot::Action Bot::Dialog(double seconds) {
     using _0_Project::Scripts::Controllers::UI::MissionCompleteDialog;
     using _0_Project::Scripts::Controllers::UI::ReviveDialog;
     Action action;
+
+    auto* notice = _lookups->Notice.Get();
+    if (notice && notice->IsOpen()) {
+        _report.SaveNotices += _noticeOpen ? 0 : 1;
+        _noticeOpen = true;
+        action.Why = "save notice: close it";
+        if ((action.Button = FindButton("Close", &notice->GetGameObject()))) action.What = Action::Kind::Tap;
+        return action;
+    }
+    if (_noticeOpen && notice) ++_report.SaveNoticesClosed;
+    _noticeOpen = false;
 
     if (ReviveDialog* revive = Shown(_lookups->Revive)) return Offered(_revive, revive->GetGameObject(), seconds);
     _revive.Open = false;

@@ -87,6 +87,7 @@ private:
     int _missionStartCounter = -1;  // the campaign's counter when the mission scene began
     int _missionTaskStart = 0;      // the task's resource then
     bool _missionFailedSeen = false;
+    bool _noticeOpen = false;  // a notice about the save was open when last looked at
     std::unordered_set<const Ombrask::Controllers::CavemanCharacterController*> _dead;
 
     // The dialogs that offer a video against a way out: every second one is watched.

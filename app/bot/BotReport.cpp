@@ -161,6 +161,7 @@ nlohmann::json BotReport::ToJson() const {
     json["purchases"] = Purchases;
     json["revive"] = {{"offered", ReviveOffers}, {"watched", Revives}};
     json["missionComplete"] = {{"dialogs", CompleteDialogs}, {"videos", BonusVideos}};
+    json["saveNotices"] = {{"shown", SaveNotices}, {"closed", SaveNoticesClosed}};
     json["pools"] = PoolPeaks;
     json["peakMemoryKiB"] = PeakMemoryKiB;
     json["errorLines"] = ErrorLines;

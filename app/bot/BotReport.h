@@ -54,6 +54,8 @@ public:
     int Revives = 0;           // of them, taken with the video
     int CompleteDialogs = 0;   // mission-complete dialogs seen
     int BonusVideos = 0;       // of them, taken with the video
+    int SaveNotices = 0;       // notices about the save seen
+    int SaveNoticesClosed = 0;  // of them, closed with a tap
     /// The most objects each pool ("spears", "wood", "meat", "skins") held in any scene.
     std::map<std::string, int> PoolPeaks;
     long long PeakMemoryKiB = 0;  // the process's peak resident memory, 0 when unknown

@@ -21,6 +21,7 @@
 #include "framework/ToolBox.h"
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
+#include "state/SaveNoticeDialog.h"
 #include "world/AnimalController.h"
 #include "world/CollectablePool.h"
 #include "world/TreeController.h"
@@ -79,6 +80,7 @@ void RefreshLookups(SceneLookups& lookups, long long frameNumber, bool sceneChan
     lookups.Revive = FirstOf<_0_Project::Scripts::Controllers::UI::ReviveDialog>();
     lookups.Complete = FirstOf<_0_Project::Scripts::Controllers::UI::MissionCompleteDialog>();
     lookups.Hud = FirstOf<Ombrask::UI::UIController>();
+    lookups.Notice = FirstOf<Template::Controllers::SaveNoticeDialog>();
     lookups.Stick = Engine::Ref<::Joystick>();
     for (::Joystick* stick : Engine::FindObjectsOfType<::Joystick>())
         if (stick->GetGameObject().ActiveInHierarchy()) lookups.Stick = stick;

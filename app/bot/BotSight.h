@@ -21,6 +21,9 @@ class GameObject;
 namespace Template::Configs {
 class ConfigMain;
 }
+namespace Template::Controllers {
+class SaveNoticeDialog;
+}
 namespace Template::Data {
 class DataGameState;
 }
@@ -49,6 +52,7 @@ struct SceneLookups {
     Engine::Ref<_0_Project::Scripts::Controllers::UI::ReviveDialog> Revive;
     Engine::Ref<_0_Project::Scripts::Controllers::UI::MissionCompleteDialog> Complete;
     Engine::Ref<Ombrask::UI::UIController> Hud;
+    Engine::Ref<Template::Controllers::SaveNoticeDialog> Notice;
     Engine::Ref<::Joystick> Stick;
     long long FoundAt = -1000000;
 };

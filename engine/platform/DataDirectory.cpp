@@ -75,4 +75,55 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& b
     return true;
 }
 
+bool LinkFileAtomically(const std::filesystem::path& existing, const std::filesystem::path& path, std::string& error) {
+    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string temporary = (directory / ("." + path.filename().string() + ".tmp")).string();
+    ::unlink(temporary.c_str());  // a stray one from a crash
+    if (::link(existing.c_str(), temporary.c_str()) != 0) {
+        error = "cannot link " + existing.string() + " as " + temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot replace " + path.string() + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // When `path` already was the same file, rename leaves both names as they were.
+    ::unlink(temporary.c_str());
+    return true;
+}
+
+bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error,
+                            bool& taken) {
+    taken = false;
+    // A second name first: link refuses a name that exists, so nothing is ever lost.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0) return true;
+        error = "cannot remove " + from.string() + " after linking it as " + to.string() + ": " + std::strerror(errno);
+        ::unlink(to.c_str());
+        return false;
+    }
+    if (errno == EEXIST) {
+        taken = true;
+        error = to.string() + " exists";
+        return false;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EXDEV) {
+        error = "cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    // A file system without hard links: rename, having looked first (one thread saves).
+    std::error_code status;
+    if (std::filesystem::exists(to, status) || status) {
+        taken = !status;
+        error = status ? "cannot look for " + to.string() + ": " + status.message() : to.string() + " exists";
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error = "cannot rename " + from.string() + " to " + to.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace Engine

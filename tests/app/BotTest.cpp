@@ -1,6 +1,7 @@
 // The bot that plays the campaign: a run of the game from a fresh start gathers the
 // neutral cavemen, lights the campfire and wins the first missions, prints its
-// progress and leaves a report that a script and a browser can read.
+// progress and leaves a report that a script and a browser can read; on a data
+// directory that cannot be written it plays on just the same.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/RunGame.h"
+#include "tests/support/FailingDisk.h"
 
 namespace {
 
@@ -135,6 +137,38 @@ TEST(BotRun, GoesOnFromAGivenDataDirectoryAndHarvestsAGatheringMissionToItsGoal)
     EXPECT_LT(missions[0]["endSeconds"].get<double>(), 90.0);
     EXPECT_EQ(missions[0]["goal"], config["MissionsList"][1]["MissionTask"]["Value"]);
     EXPECT_GE(missions[0]["earned"].get<int>(), missions[0]["goal"].get<int>());
+}
+
+TEST(BotRun, OnAReadOnlyDataDirectoryTheCampaignGoesOnFromSceneToSceneAndSaysOnceThatItCannotSave) {
+    const ScratchDirectory scratch;
+    OmbraskTests::FailingDisk disk(scratch.Path / "data", 1 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    ASSERT_TRUE(disk.SetReadOnly(true));
+    const OmbraskTests::GameRun run = OmbraskTests::RunGame("--headless --bot --minutes 4 --seed 1 --data-dir " +
+                                                            (scratch.Path / "data").string() + " --report " +
+                                                            (scratch.Path / "report").string());
+    const std::string tail = run.Output.substr(run.Output.size() > 4000 ? run.Output.size() - 4000 : 0);
+    ASSERT_EQ(run.Exit, 0) << tail;
+    std::size_t told = 0;
+    for (std::size_t at = run.Output.find("Progress can't be saved"); at != std::string::npos;
+         at = run.Output.find("Progress can't be saved", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << tail;
+
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(scratch.Path / "report" / "report.json"), nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["errorLines"], 0) << tail;
+    EXPECT_EQ(report["saveNotices"]["shown"], 1);
+    EXPECT_EQ(report["saveNotices"]["closed"], 1) << "closed with a tap";
+    // Each mission starts where the last one left the campaign, not from the start.
+    const nlohmann::json& missions = report["missions"]["list"];
+    ASSERT_GE(missions.size(), 3u) << missions.dump();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(missions[i]["index"], i);
+        EXPECT_EQ(missions[i]["outcome"], "won");
+    }
+    EXPECT_TRUE(fs::is_empty(scratch.Path / "data")) << "nothing was written";
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
 // The game controller in the shipped set-up (the bootstrap with the shipped
 // GameSettings and ConfigMain, then the controller and its session data on one
 // object): which state a scene starts from, when it is written, how it travels to
-// the next scene, what is registered, and the time the player was away. Then the
-// session's counters and its level timer.
+// the next scene, what is registered, and the time the player was away. Then what
+// becomes of a save that does not read or cannot be opened, and of progress whose
+// save fails (a full disk, a read-only folder), with the notice the player sees.
+// Then the session's counters and its level timer.
 #include <gtest/gtest.h>
 
+#include "tests/support/FailingDisk.h"
 #include "tests/support/TempDataDir.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +30,9 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/DateTime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Interface.h"
+#include "engine/ui/Text.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/SceneStarter.h"
 #include "framework/ToolBox.h"
@@ -109,6 +117,36 @@ protected:
     }
     static ConfigMain& SceneConfig() { return *ToolBox::Get<ConfigMain>(); }
 
+    /// The message of the notice about the save on screen; empty when none is shown.
+    static std::string Notice() {
+        Engine::Button* close = Engine::Interface::FindButton("SaveNoticePanel/Close");
+        if (!close || !close->IsShown()) return "";
+        Engine::Transform* message = close->GetTransform().Parent()->Find("Message");
+        Engine::Text* text = message ? message->GetGameObject().GetComponent<Engine::Text>() : nullptr;
+        return text ? text->Value : "(a notice without its message)";
+    }
+    /// The files in the data directory whose names start with `prefix`.
+    std::vector<fs::path> FilesLike(const std::string& prefix) const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir.Root))
+            if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    static std::string Bytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void WriteSave(const std::string& bytes) const { std::ofstream(SavePath(), std::ios::binary) << bytes; }
+    /// A save with a little progress in it: `wood` wood, two members, mission 3.
+    static std::shared_ptr<DataGameState> Progress(int wood) {
+        auto state = std::make_shared<DataGameState>();
+        state->ResWood = wood;
+        state->Crowd = {0, 2};
+        state->CurrentMission = 3;
+        return state;
+    }
+
     TempDataDir dir;   // outlives the runtime, whose last scene saves as it ends
     Engine::Runtime rt;
     std::shared_ptr<GameSettings> settingsAsset;
@@ -158,6 +196,7 @@ TEST_F(GameControllerTest, ASaveFileWinsAndOnlyWithoutOneTheDebugFlagPicksTheDeb
         SCOPED_TRACE(c.name);
         EndScene();
         fs::remove(SavePath());
+        fs::remove(SavePath().string() + ".bak");  // the file of each case alone decides
         if (c.file == File::Saved) {
             auto saved = std::make_shared<DataGameState>();
             saved->ResWood = 7;
@@ -285,20 +324,179 @@ TEST_F(GameControllerTest, WithoutASaveOrAConfigMainTheGameStartsEmptyAfterAnErr
     EXPECT_EQ(log.Count("no save and no initial state"), 1);
 }
 
-TEST_F(GameControllerTest, AFailedSaveIsReportedAndLeavesTheStampedStateInMemory) {
+TEST_F(GameControllerTest, AFailedSaveIsToldOnceAndLeavesTheStampedStateInMemory) {
     GameController& controller = StartScene("CampScene", Shipped());
+    rt.Frame();
     std::ofstream(dir.Root / "blocker") << "a file, not a folder";
     Engine::DataDirectory::SetOverride(dir.Root / "blocker" / "data");
     controller.GameState->ResFood = 3;
 
-    EXPECT_THROW(controller.SaveGameState(), std::runtime_error);
+    Engine::LogCapture log;
+    EXPECT_NO_THROW(controller.SaveGameState());
     EXPECT_EQ(controller.GameState->AppClosedDateTime, LocalClock::Now());
     EXPECT_EQ(controller.GameState->ResFood, 3);
 
-    Engine::LogCapture log;
-    rt.SetPaused(true);  // the failure leaves the callback; the engine reports it and goes on
-    EXPECT_EQ(log.Lines(LogLevel::Exception).size(), 1u);
+    rt.SetPaused(true);  // a second failure in a row is not told again
+    EXPECT_TRUE(log.Lines(LogLevel::Exception).empty());
+    EXPECT_TRUE(log.Lines(LogLevel::Error).empty()) << "a folder that cannot be written is not a fault of the game";
+    ASSERT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+    EXPECT_TRUE(log.Lines(LogLevel::Warning)[0].starts_with("GameController: Progress can't be saved: cannot save: "))
+        << log.Lines(LogLevel::Warning)[0];
+    EXPECT_TRUE(Notice().starts_with("Progress can't be saved: ")) << Notice();
     Engine::DataDirectory::SetOverride(dir.Root);
+}
+
+TEST_F(GameControllerTest, ADamagedSaveIsMovedAsideAndANewGameStartsWithANotice) {
+    const std::string valid = Template::Data::EncodeGameState(*Progress(40));
+    std::string flipped = valid;
+    flipped[0] = static_cast<char>(flipped[0] ^ 0x41);  // the header's record type
+    std::string renamed = valid;
+    const std::size_t member = renamed.find("ResWood");
+    ASSERT_NE(member, std::string::npos);
+    renamed.replace(member, 7, "ResWool");  // a member the reader does not know
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"one byte changed", flipped},
+        {"a renamed member", renamed},
+        {"cut short", valid.substr(0, 20)},
+        {"one byte changed, again", flipped},  // within the same second as the first
+    };
+    std::size_t kept = 0;
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        EndScene();
+        fs::remove(SavePath());
+        WriteSave(bytes);
+        Engine::LogCapture log;
+        GameController& controller = StartScene("CampScene", Shipped());
+        EXPECT_EQ(controller.GameState, SceneConfig().InitGameState) << "a new game";
+
+        const std::vector<fs::path> aside = FilesLike("saves_DataGameState.unreadable-");
+        ASSERT_EQ(aside.size(), ++kept) << "every damaged save is kept, none over an earlier one";
+        EXPECT_EQ(Bytes(aside.back()), bytes) << aside.back();
+        EXPECT_FALSE(fs::exists(SavePath())) << "moved, not copied";
+
+        rt.Frame();
+        const std::string notice = Notice();
+        EXPECT_NE(notice.find("could not be read"), std::string::npos) << notice;
+        EXPECT_NE(notice.find(aside.back().string()), std::string::npos) << "where it was kept: " << notice;
+        EXPECT_NE(notice.find("A new game starts"), std::string::npos) << notice;
+        EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+        EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+        ASSERT_TRUE(Engine::Interface::PressButton("SaveNoticePanel/Close"));
+        EXPECT_EQ(Notice(), "") << "closed";
+
+        controller.GameState->WoodTransaction(5);
+        const int wood = controller.GameState->ResWood;
+        EndScene();
+        const auto saved = ReadSave();
+        ASSERT_TRUE(saved) << "the new game saves as usual";
+        EXPECT_EQ(saved->ResWood, wood);
+    }
+}
+
+TEST_F(GameControllerTest, ADamagedSaveWithAGoodBackupGoesOnFromTheBackup) {
+    ToolSaver::Instance().Save(settingsAsset->PathSaves, Progress(40));
+    ToolSaver::Instance().Save(settingsAsset->PathSaves, Progress(55));
+    std::string damaged = Bytes(SavePath());
+    damaged[0] = static_cast<char>(damaged[0] ^ 0x7f);
+    WriteSave(damaged);
+
+    GameController& controller = StartScene("CampScene", Shipped());
+    EXPECT_EQ(controller.GameState->ResWood, 40) << "the last good save";
+    EXPECT_EQ(controller.GameState->CurrentMission, 3);
+    ASSERT_EQ(FilesLike("saves_DataGameState.unreadable-").size(), 1u);
+    rt.Frame();
+    EXPECT_NE(Notice().find("The last good save was loaded"), std::string::npos) << Notice();
+
+    controller.GameState->WoodTransaction(2);
+    EndScene();
+    GameController& next = StartScene("MissionScene", Shipped());
+    EXPECT_EQ(next.GameState->ResWood, 42) << "and goes on from there";
+    rt.Frame();
+    EXPECT_EQ(Notice(), "") << "told once";
+}
+
+TEST_F(GameControllerTest, ASaveThatCannotBeOpenedIsLeftAloneAndTheGamePlaysWithoutSaving) {
+    ToolSaver::Instance().Save(settingsAsset->PathSaves, Progress(40));
+    const std::string theirs = Bytes(SavePath());
+    fs::permissions(SavePath(), fs::perms::none);  // another user's save, say
+    fs::permissions(dir.Root, fs::perms::all);
+    OmbraskTests::RunAsAnotherUser([&] {
+        Engine::LogCapture log;
+        GameController& camp = StartScene("CampScene", Shipped());
+        EXPECT_EQ(camp.GameState, SceneConfig().InitGameState);
+        rt.Frame();
+        EXPECT_NE(Notice().find("can't be opened"), std::string::npos) << Notice();
+        EXPECT_NE(Notice().find("will not be saved"), std::string::npos) << Notice();
+        camp.GameState->WoodTransaction(7);
+        rt.SetPaused(true);
+        rt.Frame();
+        EndScene();
+        GameController& mission = StartScene("MissionScene", Shipped());
+        EXPECT_EQ(mission.GameState->ResWood, SceneConfig().InitGameState->ResWood + 7) << "progress goes on in memory";
+        EndScene();
+        EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+        EXPECT_EQ(log.Lines(LogLevel::Warning).size(), 1u);
+    });
+    fs::permissions(SavePath(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Bytes(SavePath()), theirs) << "never written over";
+    EXPECT_EQ(FilesLike("saves_DataGameState"), std::vector<fs::path>{SavePath()}) << "nor moved, nor copied";
+}
+
+// A full disk and a read-only folder, each a small file system over the data directory.
+TEST_F(GameControllerTest, ProgressWhoseSaveFailsGoesOnToTheNextSceneAndIsToldOnce) {
+    enum class Fault { Full, ReadOnly };
+    for (Fault fault : {Fault::Full, Fault::ReadOnly}) {
+        SCOPED_TRACE(fault == Fault::Full ? "a full disk" : "a read-only folder");
+        EndScene();
+        OmbraskTests::FailingDisk disk(dir.Root, 64 * 1024);
+        if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+        ToolSaver::Instance().Save(settingsAsset->PathSaves, Progress(40));
+        const std::string older = Bytes(SavePath());
+        // Breaks the disk the way of this case, or mends it.
+        auto broken = [&](bool on) {
+            if (fault == Fault::ReadOnly) return disk.SetReadOnly(on);
+            if (!on) return disk.Empty(), true;
+            fs::remove(SavePath().string() + ".bak");  // a save that replaces the backup frees its room
+            disk.Fill();
+            return true;
+        };
+        ASSERT_TRUE(broken(true));
+
+        Engine::LogCapture log;
+        GameController& camp = StartScene("CampScene", Shipped());
+        ASSERT_EQ(camp.GameState->ResWood, 40);
+        camp.GameState->WoodTransaction(12);
+        camp.GameState->AddMember(3, true);
+        camp.GameState->CurrentMission = 4;  // a mission won
+        rt.Frame();
+
+        for (const char* scene : {"MissionScene", "CampScene"}) {
+            SCOPED_TRACE(scene);
+            GameController& next = StartScene(scene, Shipped());
+            EXPECT_EQ(next.GameState->ResWood, 52);
+            EXPECT_EQ(next.GameState->Crowd, (std::vector<int>{0, 2, 3}));
+            EXPECT_EQ(next.GameState->CurrentMission, 4);
+            EXPECT_EQ(ToolBox::GetShared<DataGameState>(), next.GameState);
+            rt.Frame();
+        }
+        EXPECT_EQ(Bytes(SavePath()), older) << "the older save is still whole";
+        ASSERT_EQ(log.Count("Progress can't be saved"), 1) << "told once";
+        EXPECT_TRUE(log.Lines(LogLevel::Error).empty());
+
+        // Room again: the next save point writes the newest state, and a later failure is told again.
+        ASSERT_TRUE(broken(false));
+        StartScene("MissionScene", Shipped());
+        const auto saved = ReadSave();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->ResWood, 52);
+        EXPECT_EQ(saved->CurrentMission, 4);
+        ASSERT_TRUE(broken(true));
+        StartScene("CampScene", Shipped());
+        EXPECT_EQ(log.Count("Progress can't be saved"), 2);
+        ASSERT_TRUE(broken(false));
+        EndScene();  // saved: nothing is kept in memory for the next case
+    }
 }
 
 TEST_F(GameControllerTest, TimeAwayCountsWholeSecondsFromAMinuteUp) {

@@ -1,8 +1,10 @@
 // The record saver with the game's one record, the game state: where the files
 // are, what reads back, what a missing, damaged or unwritable save does, the
+// backup of the last good save, how a save that does not read is moved aside, the
 // JSON form, the cache, and the settings' command that clears the save.
 #include <gtest/gtest.h>
 
+#include "tests/support/FailingDisk.h"
 #include "tests/support/TempDataDir.h"
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -334,20 +337,24 @@ TEST_F(ToolSaverTest, ASaveThatFailsHalfwayLeavesTheOldSaveAndTheCacheAsTheyWere
     saver.Save(kStem, old);
     const std::string oldBytes = ReadBytes(SavePath());
 
-    bool threw = false;
+    int threw = 0;
     {
         // The new save is longer than the old one and may not grow past it. Nothing
-        // may write output while the limit holds.
+        // may write output while the limit holds. Twice, as a game retries.
         FileSizeLimit limit(oldBytes.size());
-        try {
-            saver.Save(kStem, BigCamp());
-        } catch (const std::runtime_error&) {
-            threw = true;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                saver.Save(kStem, BigCamp());
+            } catch (const std::runtime_error&) {
+                ++threw;
+            }
         }
     }
-    EXPECT_TRUE(threw);
+    EXPECT_EQ(threw, 2);
     EXPECT_EQ(ReadBytes(SavePath()), oldBytes);
-    EXPECT_EQ(dir.Files(), (std::set<std::string>{"saves_DataGameState"})) << "the temporary file is removed";
+    EXPECT_EQ(dir.Files(), (std::set<std::string>{"saves_DataGameState", "saves_DataGameState.bak"}))
+        << "the temporary file is removed";
+    EXPECT_EQ(ReadBytes(ToolSaver::BackupPathFor<DataGameState>(kStem)), oldBytes);
     EXPECT_EQ(saver.Load<DataGameState>(kStem), old) << "the cache keeps the last record that was saved";
     saver.IsUseCash = false;
     const auto read = saver.Load<DataGameState>(kStem);
@@ -366,6 +373,117 @@ TEST_F(ToolSaverTest, ClearSavesDeletesOnlyTheBinarySaveAndSaysDone) {
 
     settings.ClearSaves();  // nothing left to delete: no error
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"DONE!", "DONE!"}));
+
+    saver.Save(kStem, SmallCamp());
+    saver.Save(kStem, BigCamp());
+    ASSERT_TRUE(fs::exists(ToolSaver::BackupPathFor<DataGameState>(kStem)));
+    settings.ClearSaves();
+    EXPECT_EQ(dir.Files(), (std::set<std::string>{"saves_DataGameState.json"})) << "a cleared game has no backup either";
+}
+
+// ---------------------------------------------------------------------------
+// The backup, reading with its outcome, and moving a save aside
+
+TEST_F(ToolSaverTest, ASaveKeepsTheFileItReplacesAsTheBackup) {
+    const fs::path backup = ToolSaver::BackupPathFor<DataGameState>(kStem);
+    EXPECT_EQ(backup, dir.Root / "saves_DataGameState.bak");
+    saver.Save(kStem, SmallCamp());
+    EXPECT_FALSE(fs::exists(backup)) << "the first save has nothing to keep";
+    const std::string small = ReadBytes(SavePath());
+
+    saver.Save(kStem, BigCamp());
+    EXPECT_EQ(ReadBytes(backup), small);
+    const std::string big = ReadBytes(SavePath());
+    saver.Save(kStem, SmallCamp());
+    EXPECT_EQ(ReadBytes(backup), big) << "always the one before the newest";
+    EXPECT_EQ(ReadBytes(SavePath()), small) << "the save itself is written as before";
+    EXPECT_EQ(dir.Files(), (std::set<std::string>{"saves_DataGameState", "saves_DataGameState.bak"}));
+
+    saver.Save(kStem, BigCamp());
+    const auto read = saver.ReadBackup<DataGameState>(kStem);
+    EXPECT_EQ(read.Outcome, Velkor::Common::SaveRead::Read);
+    ASSERT_TRUE(read.Record);
+    ExpectSmallCamp(*read.Record);
+}
+
+TEST_F(ToolSaverTest, ASaveThatDoesNotReadNeverBecomesTheBackup) {
+    const std::string valid = Template::Data::EncodeGameState(*SmallCamp());
+    std::string flipped = valid;
+    flipped[0] = static_cast<char>(flipped[0] ^ 0x5A);
+    const std::vector<std::pair<const char*, std::string>> damages{
+        {"one byte changed", flipped},
+        {"cut short", valid.substr(0, valid.size() - 3)},
+        {"empty", ""},
+    };
+    const fs::path backup = ToolSaver::BackupPathFor<DataGameState>(kStem);
+    for (const auto& [name, bytes] : damages) {
+        SCOPED_TRACE(name);
+        saver.Delete<DataGameState>(kStem);
+        saver.Save(kStem, BigCamp());
+        saver.Save(kStem, SmallCamp());
+        const std::string good = ReadBytes(backup);
+        WriteBytes(SavePath(), bytes);
+        saver.Save(kStem, BigCamp());
+        EXPECT_EQ(ReadBytes(backup), good);
+    }
+}
+
+TEST_F(ToolSaverTest, ReadTellsAFirstStartFromADamagedSaveAndFromOneThatCannotBeOpened) {
+    using Velkor::Common::SaveRead;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        SaveRead outcome;
+    };
+    const std::vector<Case> cases{
+        {"no file", [] {}, SaveRead::Missing},
+        {"a save", [&] { saver.Save(kStem, SmallCamp()); }, SaveRead::Read},
+        {"damaged", [&] { WriteBytes(SavePath(), "not a save"); }, SaveRead::Unreadable},
+        {"a folder in its place", [&] { fs::create_directory(SavePath()); }, SaveRead::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(SavePath());
+        c.make();
+        Engine::LogCapture log;
+        const auto read = saver.Read<DataGameState>(kStem);
+        EXPECT_EQ(read.Outcome, c.outcome);
+        EXPECT_EQ(static_cast<bool>(read.Record), c.outcome == SaveRead::Read);
+        EXPECT_EQ(read.Error.empty(), c.outcome == SaveRead::Read) << read.Error;
+        EXPECT_TRUE(log.Entries().empty()) << "Read writes no line";
+    }
+
+    fs::remove_all(SavePath());
+    saver.Save(kStem, SmallCamp());
+    fs::permissions(SavePath(), fs::perms::none);
+    fs::permissions(dir.Root, fs::perms::all);
+    OmbraskTests::RunAsAnotherUser([&] {
+        const auto read = saver.Read<DataGameState>(kStem);
+        EXPECT_EQ(read.Outcome, SaveRead::CannotOpen) << read.Error;
+        EXPECT_NE(read.Error.find("saves_DataGameState"), std::string::npos) << read.Error;
+        EXPECT_NE(read.Error.find("Permission denied"), std::string::npos) << read.Error;
+    });
+}
+
+TEST_F(ToolSaverTest, ASaveMovedAsideNeverTakesTheNameOfAnEarlierOne) {
+    std::set<std::string> kept;
+    for (const char* content : {"first", "second", "third"}) {
+        WriteBytes(SavePath(), content);
+        std::string error;
+        const fs::path aside = ToolSaver::SetAside<DataGameState>(kStem, error);
+        ASSERT_FALSE(aside.empty()) << error;
+        EXPECT_EQ(aside.parent_path(), dir.Root);
+        EXPECT_TRUE(aside.filename().string().starts_with("saves_DataGameState.unreadable-")) << aside;
+        EXPECT_EQ(ReadBytes(aside), content);
+        EXPECT_FALSE(fs::exists(SavePath()));
+        kept.insert(aside.filename().string());
+    }
+    EXPECT_EQ(kept.size(), 3u) << "three names, even within one second";
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir.Root / name)) << name;
+
+    std::string error;
+    EXPECT_TRUE(ToolSaver::SetAside<DataGameState>(kStem, error).empty()) << "no save to move";
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
