@@ -147,6 +147,31 @@ TEST_F(Replay, AReplayThatDoesNotReadStopsTheRunNamingItsLine) {
     EXPECT_FALSE(fs::exists(Save("data"))) << "the run went on";
 }
 
+// A hand-made log past what a replay takes (a run of days, an eleventh finger)
+// stops before the run starts, naming its line.
+TEST_F(Replay, AReplayPastItsLimitsStopsTheRunNamingItsLine) {
+    std::string elevenFingers = "1 screen 1080 1920\n";
+    for (int finger = 0; finger < 11; ++finger) elevenFingers += "120 down " + std::to_string(finger) + " 540 960\n";
+    struct Case {
+        const char* name;
+        std::string Text;
+        const char* Says;  // after "<file>:<line>: "
+    };
+    const Case cases[] = {
+        {"an end in days", "1 screen 1080 1920\n9223372036854775807 end\n", ":2: frame 9223372036854775807 is past"},
+        {"eleven fingers", elevenFingers + "300 end\n", ":12: finger 10 goes down while 10 fingers are down"},
+        {"a screen larger than any", "1 screen 1080 99999\n60 end\n", ":1: the screen size '1080 99999' is larger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path log = Write("limits.log", c.Text);
+        const GameRun run = Camp("data", "--replay " + log.string());
+        EXPECT_NE(run.Exit, 0) << run.Output;
+        EXPECT_NE(run.Output.find(log.string() + c.Says), std::string::npos) << run.Output;
+        EXPECT_FALSE(fs::exists(Save("data"))) << "the run went on";
+    }
+}
+
 TEST_F(Replay, TheStartTimeIsTheClockTheSaveIsStampedWith) {
     struct Case {
         const char* Start;
