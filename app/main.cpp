@@ -61,11 +61,19 @@ struct Options {
     std::string Replay;
 };
 
-// A local date and time for --start-time, or an explanation.
+// A local date and time for --start-time, or an explanation. The clock moves on
+// with the run, for up to a day (the longest headless run and the longest bot's):
+// a start later than that before the calendar's end would stamp the save with a
+// moment past it, which no reader takes back.
 std::string CheckStartTime(const std::string& text) {
-    Engine::DateTime ignored;
-    if (Engine::DateTime::ParseIso8601(text, Engine::DateTimeKind::Local, ignored)) return {};
-    return "expected a local date and time such as 2026-12-23T10:00:00 (no zone), not '" + text + "'";
+    Engine::DateTime start;
+    if (!Engine::DateTime::ParseIso8601(text, Engine::DateTimeKind::Local, start))
+        return "expected a local date and time such as 2026-12-23T10:00:00 (no zone), not '" + text + "'";
+    constexpr std::int64_t kDayTicks = 24LL * 60 * 60 * Engine::DateTime::TicksPerSecond;
+    if (start.Ticks > Engine::DateTime::MaxTicks - kDayTicks)
+        return "expected a start no later than 9999-12-30T23:59:59 (the clock runs on for up to a day, and the "
+               "calendar ends with the year 9999), not '" + text + "'";
+    return {};
 }
 
 // The input of one run: a log being replayed and one being recorded, either or both.

@@ -203,6 +203,9 @@ TEST_F(Replay, BadOptionsStopWithAMessage) {
         {"--headless --frames 1 --start-time 2026-12-23T10:00:00Z", "no zone"},
         {"--headless --frames 1 --start-time 2026-12-23T24:00:00", "expected a local date and time"},
         {"--headless --frames 1 --start-time tomorrow", "expected a local date and time"},
+        // The clock would run past the calendar's end, into a save no reader takes.
+        {"--headless --frames 120 --start-time 9999-12-31T23:59:59.9", "no later than 9999-12-30T23:59:59"},
+        {"--headless --frames 1 --start-time 9999-12-31T00:00:00", "no later than 9999-12-30T23:59:59"},
         {"--headless --frames 1 --replay " + (root / "missing.log").string(), "missing.log: cannot open"},
         {"--headless --frames 1 --record " + (root / "no-such-dir" / "run.log").string(), "cannot record"},
     };
