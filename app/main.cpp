@@ -197,8 +197,8 @@ std::string CheckMinutes(const std::string& text) {
     if (ParseNumber(text, minutes) && std::isfinite(minutes) && minutes > 0 &&
         minutes <= Ombrask::App::BotOptions::MaxMinutes)
         return {};
-    return "expected minutes of play above 0 and at most " + std::to_string(static_cast<int>(Ombrask::App::BotOptions::MaxMinutes)) +
-           " (a day), not '" + text + "'";
+    const int most = static_cast<int>(Ombrask::App::BotOptions::MaxMinutes);
+    return "expected minutes of play above 0 and at most " + std::to_string(most) + " (a day), not '" + text + "'";
 }
 
 // Milliseconds at a fraction (0.5: the median) of the sorted samples.

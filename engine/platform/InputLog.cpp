@@ -123,8 +123,9 @@ public:
             if (found != end) *found = _down[--_count];
         } else if (event.Pointer.Phase == PointerPhase::Down && found == end) {
             if (_count == Input::kMaxFingers)
-                return fmt::format("finger {} goes down while {} fingers are down already; a phone takes at most {} at once",
-                                   id, _count, Input::kMaxFingers);
+                return fmt::format(
+                    "finger {} goes down while {} fingers are down already; a phone takes at most {} at once", id,
+                    _count, Input::kMaxFingers);
             _down[_count++] = id;
         }
         return {};

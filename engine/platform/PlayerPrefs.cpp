@@ -55,7 +55,8 @@ nlohmann::json& Values() {
     if (!ReadCapped(text)) return store.Values;
     if (text.size() > PlayerPrefs::MaxFileBytes) {
         Debug::LogWarning("preferences: " + FilePath().string() + " is larger than the store's " +
-                          std::to_string(PlayerPrefs::MaxFileBytes) + " bytes, so it is damaged; starting with empty preferences");
+                          std::to_string(PlayerPrefs::MaxFileBytes) +
+                          " bytes, so it is damaged; starting with empty preferences");
         return store.Values;
     }
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);

@@ -36,7 +36,8 @@ TEST(JsonLinesFile, ARecordCutShortInTheFileNeverGluesOntoTheNextOne) {
         {"a record cut short", "{\"name\":\"old\"}\n{\"name\":\"cu",
          "{\"name\":\"old\"}\n{\"name\":\"cu\n{\"name\":\"a\"}\n{\"name\":\"b\"}\n"},
         {"a cut first record", "{", "{\n{\"name\":\"a\"}\n{\"name\":\"b\"}\n"},
-        {"a record whole but for its line break", "{\"name\":\"old\"}", "{\"name\":\"old\"}\n{\"name\":\"a\"}\n{\"name\":\"b\"}\n"},
+        {"a record whole but for its line break", "{\"name\":\"old\"}",
+         "{\"name\":\"old\"}\n{\"name\":\"a\"}\n{\"name\":\"b\"}\n"},
     };
     for (const char* fileName : {"analytics.jsonl", "social.jsonl"}) {
         for (const Case& c : cases) {
