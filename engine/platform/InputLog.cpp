@@ -199,9 +199,17 @@ bool InputLog::Parse(std::istream& in, std::string_view source, InputLog& log, s
         error = fmt::format("{}:{}: {}", source, lineNumber, what);
         return false;
     };
-    while (std::getline(in, line)) {
+    std::vector<char> buffer(MaxLineBytes + 2);  // the line, its '\r' and the terminating 0
+    for (;;) {
+        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (in.fail() && got == 0) break;  // the end of the text (or a read error, below)
         ++lineNumber;
+        const auto tooLong = [&] { return fail(fmt::format("the line is longer than {} characters", MaxLineBytes)); };
+        if (in.fail()) return tooLong();  // the buffer filled before the line ended
+        line.assign(buffer.data(), in.eof() ? got : got - 1);  // without the '\n'
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > MaxLineBytes) return tooLong();
         const std::vector<std::string_view> fields = Fields(line);
         if (fields.empty() || fields[0].front() == '#') continue;
         if (read.EndFrame) return fail("nothing may follow the 'end' line");

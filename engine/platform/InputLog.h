@@ -18,7 +18,7 @@
 // Limits, each refused with the file and the line: frames up to MaxFrame (a day at
 // 60 frames a second), at most MaxEvents events, at most Input::kMaxFingers fingers
 // down at once (pointers are -1, the mouse, or a finger from 0), screen sides up to
-// MaxScreenSide pixels.
+// MaxScreenSide pixels, lines up to MaxLineBytes characters.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +51,8 @@ struct InputLog {
     static constexpr std::size_t MaxEvents = 2'000'000;
     /// The longest side of a screen, in pixels (as the window's --size takes).
     static constexpr float MaxScreenSide = 16384;
+    /// The longest line, comments included, without its line break.
+    static constexpr std::size_t MaxLineBytes = 4096;
 
     std::vector<InputLogEntry> Entries;
     std::optional<std::int64_t> EndFrame;

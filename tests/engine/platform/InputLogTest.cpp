@@ -141,9 +141,27 @@ TEST(InputLog, ABadLineIsNamedByNumberAndNothingIsKept) {
 TEST(InputLog, TheLimitsThemselvesRead) {
     InputLog log;
     std::string error;
-    ASSERT_TRUE(ParseText("1 screen 16384 16384\n1 down 2147483647 1 2\n5184000 end\n", log, error)) << error;
+    const std::string longest(InputLog::MaxLineBytes, '#');
+    ASSERT_TRUE(ParseText(longest + "\n" + longest + "\r\n1 screen 16384 16384\n1 down 2147483647 1 2\n5184000 end\n" +
+                              longest,
+                          log, error))
+        << error;
     EXPECT_EQ(log.LastFrame(), InputLog::MaxFrame);
     EXPECT_EQ(log.Entries.size(), 2u);
+}
+
+// A line of any length would be read whole into memory: past the limit it is refused
+// where it starts, whether it ends in a line break, a carriage return or the file's end.
+TEST(InputLog, ALineLongerThanTheLimitIsRefused) {
+    const std::string tooLong = "# " + std::string(InputLog::MaxLineBytes - 1, 'x');
+    for (const std::string& end : {std::string("\n"), std::string("\r\n"), std::string()}) {
+        SCOPED_TRACE(end.size());
+        InputLog log;
+        std::string error;
+        EXPECT_FALSE(ParseText("1 screen 1080 1920\n" + tooLong + end + "2 release\n", log, error));
+        EXPECT_EQ(error, "drag.log:2: the line is longer than 4096 characters");
+        EXPECT_TRUE(log.Entries.empty());
+    }
 }
 
 // As on a phone, at most ten fingers are down at once; the mouse is no finger, a
