@@ -9,7 +9,9 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -59,11 +61,19 @@ struct Options {
     std::string Replay;
 };
 
-// A local date and time for --start-time, or an explanation.
+// A local date and time for --start-time, or an explanation. The clock moves on
+// with the run, for up to a day (the longest headless run and the longest bot's):
+// a start later than that before the calendar's end would stamp the save with a
+// moment past it, which no reader takes back.
 std::string CheckStartTime(const std::string& text) {
-    Engine::DateTime ignored;
-    if (Engine::DateTime::ParseIso8601(text, Engine::DateTimeKind::Local, ignored)) return {};
-    return "expected a local date and time such as 2026-12-23T10:00:00 (no zone), not '" + text + "'";
+    Engine::DateTime start;
+    if (!Engine::DateTime::ParseIso8601(text, Engine::DateTimeKind::Local, start))
+        return "expected a local date and time such as 2026-12-23T10:00:00 (no zone), not '" + text + "'";
+    constexpr std::int64_t kDayTicks = 24LL * 60 * 60 * Engine::DateTime::TicksPerSecond;
+    if (start.Ticks > Engine::DateTime::MaxTicks - kDayTicks)
+        return "expected a start no later than 9999-12-30T23:59:59 (the clock runs on for up to a day, and the "
+               "calendar ends with the year 9999), not '" + text + "'";
+    return {};
 }
 
 // The input of one run: a log being replayed and one being recorded, either or both.
@@ -148,12 +158,47 @@ private:
     Engine::InputRecorder _recorder;
 };
 
+// The whole of `text` as a number (decimal digits, a minus sign for the signed
+// kinds, a fraction and an exponent for double), or false: no spaces, no
+// hexadecimal, nothing after it.
+template <class Number>
+bool ParseNumber(std::string_view text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
 // "1280x720" into its two numbers; false unless both are in [64, 16384].
 bool ParseSize(const std::string& text, int& width, int& height) {
-    char separator = 0;
-    char rest = 0;
-    return std::sscanf(text.c_str(), "%d%c%d%c", &width, &separator, &height, &rest) == 3 &&
-           (separator == 'x' || separator == 'X') && width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+    const std::size_t separator = text.find_first_of("xX");
+    if (separator == std::string::npos) return false;
+    const std::string_view all(text);
+    return ParseNumber(all.substr(0, separator), width) && ParseNumber(all.substr(separator + 1), height) &&
+           width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+}
+
+// Checks of the numeric options, on their text before it is converted: empty when
+// the value makes sense, else what it should be.
+std::string CheckFrames(const std::string& text) {
+    std::int64_t frames = 0;
+    if (ParseNumber(text, frames) && frames >= 0 && frames <= Engine::InputLog::MaxFrame) return {};
+    return "expected a number of frames from 0 to " + std::to_string(Engine::InputLog::MaxFrame) +
+           " (a day at 60 frames a second), not '" + text + "'";
+}
+
+std::string CheckSeed(const std::string& text) {
+    std::uint64_t seed = 0;
+    if (ParseNumber(text, seed)) return {};
+    return "expected a whole number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not '" +
+           text + "'";
+}
+
+std::string CheckMinutes(const std::string& text) {
+    double minutes = 0;
+    if (ParseNumber(text, minutes) && std::isfinite(minutes) && minutes > 0 &&
+        minutes <= Ombrask::App::BotOptions::MaxMinutes)
+        return {};
+    const int most = static_cast<int>(Ombrask::App::BotOptions::MaxMinutes);
+    return "expected minutes of play above 0 and at most " + std::to_string(most) + " (a day), not '" + text + "'";
 }
 
 // Milliseconds at a fraction (0.5: the median) of the sorted samples.
@@ -175,7 +220,18 @@ std::filesystem::path FindAssets(const std::string& given, const char* argv0) {
     return OMBRASK_DEFAULT_ASSETS_DIR;
 }
 
-int RunHeadless(const Options& options) {
+// The scene to start, in the list; else a message with the names that are.
+bool CheckScene(const Engine::SceneFiles& scenes, const std::string& scene) {
+    Engine::SceneSource::Entry entry;
+    if (scenes.Resolve(scene, entry)) return true;
+    std::fprintf(stderr,
+                 "ombrask: cannot start: the scene '%s' could not be loaded: it is not in the scene list "
+                 "(assets/scenes.json), which has %s\n",
+                 scene.c_str(), scenes.Scenes().empty() ? "none" : scenes.Names().c_str());
+    return false;
+}
+
+int RunHeadless(const Options& options, Engine::SceneFiles& scenes) {
     Engine::Runtime runtime(Engine::RuntimeSettings{.Headless = true});
     // The fixed clock counts from the new Runtime's real time, which starts at 0.
     Engine::DateTime start;
@@ -183,7 +239,6 @@ int RunHeadless(const Options& options) {
         Engine::LocalClock::Fix(start);
     RunInput input;
     if (!input.Open(options)) return 1;
-    Engine::SceneFiles scenes;
     runtime.SetSceneSource(&scenes);
     input.BeforeFrame();
     if (!runtime.LoadScene(options.Scene)) {
@@ -204,10 +259,9 @@ int RunHeadless(const Options& options) {
 
 // The game in a window, at real time. Frames are capped at the target frame rate
 // (60 when the game sets none) on top of the display's vertical sync.
-int RunWindowed(const Options& options) {
+int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
     using Clock = std::chrono::steady_clock;
     Engine::Runtime runtime(Engine::RuntimeSettings{.Headless = false});
-    Engine::SceneFiles scenes;
     runtime.SetSceneSource(&scenes);
     // Opened before the window, so that the window's first size is recorded (or,
     // in a replay, kept out).
@@ -295,19 +349,21 @@ int main(int argc, char** argv) {
     CLI::App app{"ombrask: lead a tribe of cavemen"};
     Options options;
     app.add_flag("--headless", options.Headless, "run without a window, at a fixed step of 1/60 s");
-    app.add_option("--scene", options.Scene, "scene to start, by name or by path")->capture_default_str();
+    app.add_option("--scene", options.Scene, "scene to start, by name, by path or by its file")->capture_default_str();
     auto* frames = app.add_option("--frames", options.Frames,
-                                  "frames to run before quitting (headless: default 600; in a window: until closed)")
-                       ->check(CLI::NonNegativeNumber)
+                                  "frames to run before quitting (headless: default 600; in a window: until closed), "
+                                  "at most a day's worth")
+                       ->check(CheckFrames)
                        ->capture_default_str();
-    auto* seed = app.add_option("--seed", options.Seed, "seed of the random generator");
+    auto* seed = app.add_option("--seed", options.Seed, "seed of the random generator")->check(CheckSeed);
     app.add_option("--data-dir", options.DataDir, "directory for saves and preferences");
     app.add_option("--assets", options.AssetsDir, "directory of the game's assets");
     app.add_flag("--fullscreen", options.Fullscreen, "open the window full screen");
     auto* size = app.add_option("--size", options.Size, "window size in pixels, WxH (portrait or landscape)")
         ->check([](const std::string& text) {
             int width = 0, height = 0;
-            return ParseSize(text, width, height) ? std::string() : std::string("expected WxH, such as 1280x720");
+            return ParseSize(text, width, height) ? std::string()
+                                                  : std::string("expected WxH, each from 64 to 16384 pixels, such as 1280x720");
         })
         ->capture_default_str();
     app.add_option("--screenshot", options.Screenshot, "save the last frame as a PNG file and quit");
@@ -325,7 +381,9 @@ int main(int argc, char** argv) {
     Ombrask::App::BotOptions botOptions;
     bool bot = false;
     app.add_flag("--bot", bot, "headless: a bot plays the campaign from a fresh start (see --minutes, --report)");
-    app.add_option("--minutes", botOptions.Minutes, "the bot's simulated minutes of play")->check(CLI::PositiveNumber)->capture_default_str();
+    app.add_option("--minutes", botOptions.Minutes, "the bot's simulated minutes of play (at most a day)")
+        ->check(CheckMinutes)
+        ->capture_default_str();
     app.add_option("--report", botOptions.ReportDir, "directory for the bot's report.json and report.html");
 
     CLI::App* save = app.add_subcommand("save", "tools for save files")->require_subcommand(1);
@@ -367,12 +425,11 @@ int main(int argc, char** argv) {
         botOptions.DataDirGiven = !options.DataDir.empty();
         return Ombrask::App::RunBot(botOptions);
     }
-    if (options.Headless) {
-        if (!options.Screenshot.empty()) {
-            std::fprintf(stderr, "ombrask: --screenshot needs a window; leave out --headless\n");
-            return 2;
-        }
-        return RunHeadless(options);
+    if (options.Headless && !options.Screenshot.empty()) {
+        std::fprintf(stderr, "ombrask: --screenshot needs a window; leave out --headless\n");
+        return 2;
     }
-    return RunWindowed(options);
+    Engine::SceneFiles scenes;
+    if (!CheckScene(scenes, options.Scene)) return 1;
+    return options.Headless ? RunHeadless(options, scenes) : RunWindowed(options, scenes);
 }

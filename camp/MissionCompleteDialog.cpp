@@ -14,6 +14,7 @@
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 #include "state/ResourceStock.h"
+#include "state/SaturatedCount.h"
 #include "state/GameSettings.h"
 
 namespace _0_Project::Scripts::Controllers::UI {
@@ -104,7 +105,7 @@ void MissionCompleteDialog::OnRVBtn() {
         auto* state = ToolBox::Get<Template::Data::DataGameState>();
         if (!state) return;
         // Straight onto the stock, without a change signal: the camp loads next.
-        if (int* stock = Template::Data::StockOf(*state, type)) *stock += bonus;
+        if (int* stock = Template::Data::StockOf(*state, type)) *stock = Template::Data::SaturatedAdd(*stock, bonus);
     };
     ads->ShowRewarded(payBonus, backToCamp, backToCamp, "mission_complete_dialog");
 }

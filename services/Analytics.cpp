@@ -9,6 +9,7 @@
 #include "engine/vendor/SocialSdk.h"
 #include "framework/ToolBox.h"
 #include "state/ConfigMain.h"
+#include "state/SaturatedCount.h"
 
 namespace Template::Controllers {
 
@@ -58,15 +59,16 @@ bool Analytics::LevelParameters(const Data::DataGameState& state, bool start, co
     }
     // CurrentMission keeps growing past the list, which is played in a loop.
     const int index = (state.CurrentMission % count + count) % count;
-    parameters.Set("level_number", start ? state.CurrentMission + 1 : index + 1)
+    const int loop = Data::SaturatedAdd(state.CurrentMission, 1);
+    parameters.Set("level_number", start ? loop : index + 1)
         .Set("level_name", config->MissionsList[static_cast<std::size_t>(index)].MissionName)
         .Set("level_count", count)
-        .Set("level_loop", state.CurrentMission + 1);
+        .Set("level_loop", loop);
     return true;
 }
 
 void Analytics::SendLevelStart(const Data::DataGameState& state) {
-    const int level = state.CurrentMission + 1;
+    const int level = Data::SaturatedAdd(state.CurrentMission, 1);
     if (Engine::PlayerPrefs::GetInt(CashStartedLevelPref, -1) == level) return;
     Parameters parameters;
     // The parameters are checked first, so that a scene without its configuration

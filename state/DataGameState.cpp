@@ -2,6 +2,7 @@
 
 #include "framework/ToolBox.h"
 #include "state/ConfigMain.h"
+#include "state/SaturatedCount.h"
 #include "state/Signals.h"
 
 namespace Template::Data {
@@ -10,24 +11,24 @@ void Announce() { Velkor::Common::ToolBox::Signals().Send(SignalUIOnGameStateCha
 }  // namespace
 
 void DataGameState::WoodTransaction(int amount) {
-    ResWood += amount;
+    ResWood = SaturatedAdd(ResWood, amount);
     Announce();
 }
 
 void DataGameState::FoodTransaction(int amount) {
-    ResFood += amount;
+    ResFood = SaturatedAdd(ResFood, amount);
     Announce();
 }
 
 void DataGameState::SkinsTransaction(int amount) {
-    ResSkins += amount;
+    ResSkins = SaturatedAdd(ResSkins, amount);
     Announce();
 }
 
 void DataGameState::BuyBuilding(const Ombrask::Controllers::BuildingRequirements& requirements) {
-    ResWood -= requirements.ResWood;
-    ResFood -= requirements.ResFood;
-    ResSkins -= requirements.ResSkins;
+    ResWood = SaturatedSubtract(ResWood, requirements.ResWood);
+    ResFood = SaturatedSubtract(ResFood, requirements.ResFood);
+    ResSkins = SaturatedSubtract(ResSkins, requirements.ResSkins);
 }
 
 void DataGameState::AddMember(int templateIndex, bool updateUI) {

@@ -25,13 +25,15 @@ public:
     int LostUnits = 0;
     std::vector<bool> NeutralUnitsState;  // per neutral caveman: joined yet
     Engine::DateTime AppClosedDateTime;
-    int CurrentMission = 0;
+    int CurrentMission = 0;  // a won mission raises it, up to the largest int
 
-    /// Adds `amount` (may be negative) to the stock, then announces the change.
+    /// Adds `amount` (may be negative) to the stock, then announces the change. The
+    /// stock stops at the ends of int instead of wrapping (state/SaturatedCount.h).
     void WoodTransaction(int amount);
     void FoodTransaction(int amount);
     void SkinsTransaction(int amount);
-    /// Takes the requirement's wood, food and skins from the stock; no announcement.
+    /// Takes the requirement's wood, food and skins from the stock (stopping at the
+    /// ends of int); no announcement.
     void BuyBuilding(const Ombrask::Controllers::BuildingRequirements& requirements);
     /// Appends a member; announces the change when `updateUI` is set.
     void AddMember(int templateIndex, bool updateUI);

@@ -12,6 +12,7 @@
 #include "state/DataGameState.h"
 #include "state/LevelChooser.h"
 #include "state/ResourceStock.h"
+#include "state/SaturatedCount.h"
 
 namespace _0_Project::Scripts::Controllers {
 
@@ -53,7 +54,7 @@ void GatheringController::EndMission() {
     // A second press before the camp has loaded would count the mission twice.
     if (_ended || !_gameState) return;
     _ended = true;
-    _gameState->CurrentMission += 1;
+    _gameState->CurrentMission = Template::Data::SaturatedAdd(_gameState->CurrentMission, 1);
     _gameState->SkinsTransaction(1);
     Engine::SceneManager::LoadScene("CampScene");
 }

@@ -15,6 +15,7 @@
 #include "state/DataGameState.h"
 #include "state/LevelChooser.h"
 #include "state/ResourceStock.h"
+#include "state/SaturatedCount.h"
 
 namespace _0_Project::Scripts::Controllers {
 
@@ -84,7 +85,7 @@ void HuntingController::Update() {
     finished = true;
     Engine::Debug::Log("mission complete");
     Template::Controllers::Analytics::SendLevelFinish(*_gameState);
-    _gameState->CurrentMission += 1;
+    _gameState->CurrentMission = Template::Data::SaturatedAdd(_gameState->CurrentMission, 1);
 
     auto* crowd = Engine::FindObjectOfType<Ombrask::Controllers::CrowdController>();
     if (crowd) {

@@ -64,6 +64,11 @@ long long PeakResidentKiB() {
 }  // namespace
 
 int RunBot(const BotOptions& options) {
+    if (!(options.Minutes > 0 && options.Minutes <= BotOptions::MaxMinutes)) {
+        std::fprintf(stderr, "ombrask: the bot plays above 0 and at most %g minutes, not %g\n", BotOptions::MaxMinutes,
+                     options.Minutes);
+        return 2;
+    }
     std::optional<FreshDataDirectory> fresh;
     if (!options.DataDirGiven) fresh.emplace(options.Seed);
 

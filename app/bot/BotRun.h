@@ -9,7 +9,10 @@
 namespace Ombrask::App {
 
 struct BotOptions {
-    double Minutes = 15;
+    /// The longest run: a day, so that its recording stays within what a replay takes.
+    static constexpr double MaxMinutes = 24 * 60;
+
+    double Minutes = 15;  // above 0, at most MaxMinutes
     std::uint64_t Seed = 0;
     /// The player's data directory was given: play on from whatever it holds.
     /// Otherwise the run starts fresh in an empty directory of its own.
@@ -22,8 +25,8 @@ struct BotOptions {
     std::string StartTime;
 };
 
-/// Runs the bot; the process's exit code (0, or 1 when the camp cannot load or the
-/// report cannot be written).
+/// Runs the bot; the process's exit code (0; 1 when the camp cannot load or the
+/// report cannot be written; 2 when the minutes are not a number in range).
 int RunBot(const BotOptions& options);
 
 }  // namespace Ombrask::App

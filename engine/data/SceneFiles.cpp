@@ -1,5 +1,8 @@
 #include "engine/data/SceneFiles.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/Log.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/LoadContext.h"
@@ -37,7 +40,25 @@ bool SceneFiles::Resolve(std::string_view nameOrPath, Entry& entry) const {
             return true;
         }
     }
+    if (!nameOrPath.ends_with(".json")) return false;
+    // A scene's file: the same file on disk, or its path in assets/.
+    const std::string_view withoutExtension = nameOrPath.substr(0, nameOrPath.size() - 5);
+    const std::filesystem::path given(nameOrPath);
+    for (const Entry& scene : _scenes) {
+        std::error_code ignored;
+        if (scene.Path == withoutExtension ||
+            std::filesystem::equivalent(given, AssetDatabase::Instance().Root() / (scene.Path + ".json"), ignored)) {
+            entry = scene;
+            return true;
+        }
+    }
     return false;
+}
+
+std::string SceneFiles::Names() const {
+    std::string names;
+    for (const Entry& scene : _scenes) names += (names.empty() ? "" : ", ") + scene.Name;
+    return names;
 }
 
 bool SceneFiles::Populate(Scene& scene) {

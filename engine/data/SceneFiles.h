@@ -1,7 +1,9 @@
 // Scenes as files under assets/: the scene list (assets/scenes.json) names every
 // scene by its path ("0_Project/Scenes/CampScene"); the file is that path plus
 // ".json" and holds { "name": "CampScene", "objects": [ ...objects... ] }.
-// A scene is found by its path or by its name (the last part of the path).
+// A scene is found by its path or by its name (the last part of the path), or by
+// its file as a shell completes it ("assets/0_Project/Scenes/CampScene.json", any
+// path to that file, or the path in assets/ with ".json").
 #pragma once
 
 #include <string>
@@ -19,6 +21,8 @@ public:
     bool Resolve(std::string_view nameOrPath, Entry& entry) const override;
     bool Populate(Scene& scene) override;
     const std::vector<Entry>& Scenes() const { return _scenes; }
+    /// The listed scenes' names, in list order, separated by ", " (for messages).
+    std::string Names() const;
 
 private:
     std::vector<Entry> _scenes;

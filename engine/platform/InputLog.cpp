@@ -1,6 +1,7 @@
 // Reading and writing the input log's text lines.
 #include "engine/platform/InputLog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -63,6 +64,8 @@ std::string ParseEvent(const std::vector<std::string_view>& fields, InputFeed& e
         event.Kind = InputFeedKind::Pointer;
         event.Pointer.Phase = verb == "down" ? PointerPhase::Down : verb == "move" ? PointerPhase::Move : PointerPhase::Up;
         if (!Whole(fields[2], event.Pointer.Id)) return fmt::format("the pointer id '{}' is not a whole number", fields[2]);
+        if (event.Pointer.Id < Input::kMousePointer)
+            return fmt::format("pointer {} is neither the mouse (-1) nor a finger (0 and up)", event.Pointer.Id);
         if (!Finite(fields[3], event.Pointer.Position.x) || !Finite(fields[4], event.Pointer.Position.y))
             return fmt::format("the position '{} {}' is not two numbers", fields[3], fields[4]);
         return {};
@@ -89,6 +92,9 @@ std::string ParseEvent(const std::vector<std::string_view>& fields, InputFeed& e
         event.Kind = InputFeedKind::ScreenSize;
         if (!Finite(fields[2], event.Size.x) || !Finite(fields[3], event.Size.y) || event.Size.x <= 0 || event.Size.y <= 0)
             return fmt::format("the screen size '{} {}' is not two positive numbers", fields[2], fields[3]);
+        if (event.Size.x > InputLog::MaxScreenSide || event.Size.y > InputLog::MaxScreenSide)
+            return fmt::format("the screen size '{} {}' is larger than a screen may be ({} pixels a side)", fields[2],
+                               fields[3], InputLog::MaxScreenSide);
         return {};
     }
     if (verb == "release") {
@@ -98,6 +104,37 @@ std::string ParseEvent(const std::vector<std::string_view>& fields, InputFeed& e
     }
     return fmt::format("unknown event '{}' (down move up key axis screen release end)", verb);
 }
+
+// The fingers down so far while a log is read, to keep to Input::kMaxFingers at once
+// as a phone does. The mouse is no finger.
+class FingersDown {
+public:
+    /// Follows one event; empty, or what is wrong when it puts one finger too many down.
+    std::string Take(const InputFeed& event) {
+        if (event.Kind == InputFeedKind::Release) {
+            _count = 0;
+            return {};
+        }
+        if (event.Kind != InputFeedKind::Pointer || event.Pointer.Id == Input::kMousePointer) return {};
+        const int id = event.Pointer.Id;
+        int* const end = _down + _count;
+        int* const found = std::find(_down, end, id);
+        if (event.Pointer.Phase == PointerPhase::Up) {
+            if (found != end) *found = _down[--_count];
+        } else if (event.Pointer.Phase == PointerPhase::Down && found == end) {
+            if (_count == Input::kMaxFingers)
+                return fmt::format(
+                    "finger {} goes down while {} fingers are down already; a phone takes at most {} at once", id,
+                    _count, Input::kMaxFingers);
+            _down[_count++] = id;
+        }
+        return {};
+    }
+
+private:
+    int _down[Input::kMaxFingers] = {};
+    int _count = 0;
+};
 
 }  // namespace
 
@@ -157,19 +194,31 @@ bool InputLog::Parse(std::istream& in, std::string_view source, InputLog& log, s
     std::string line;
     std::int64_t lineNumber = 0;
     std::int64_t lastFrame = 1;
+    FingersDown fingers;
     auto fail = [&](const std::string& what) {
         error = fmt::format("{}:{}: {}", source, lineNumber, what);
         return false;
     };
-    while (std::getline(in, line)) {
+    std::vector<char> buffer(MaxLineBytes + 2);  // the line, its '\r' and the terminating 0
+    for (;;) {
+        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (in.fail() && got == 0) break;  // the end of the text (or a read error, below)
         ++lineNumber;
+        const auto tooLong = [&] { return fail(fmt::format("the line is longer than {} characters", MaxLineBytes)); };
+        if (in.fail()) return tooLong();  // the buffer filled before the line ended
+        line.assign(buffer.data(), in.eof() ? got : got - 1);  // without the '\n'
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > MaxLineBytes) return tooLong();
         const std::vector<std::string_view> fields = Fields(line);
         if (fields.empty() || fields[0].front() == '#') continue;
         if (read.EndFrame) return fail("nothing may follow the 'end' line");
         std::int64_t frame = 0;
         if (!Whole(fields[0], frame) || frame < 1)
             return fail(fmt::format("a line starts with its frame, a whole number from 1, not '{}'", fields[0]));
+        if (frame > MaxFrame)
+            return fail(fmt::format("frame {} is past the last frame a replay may have, {} (a day at 60 frames a second)",
+                                    frame, MaxFrame));
         if (frame < lastFrame) return fail(fmt::format("frame {} comes after frame {}; frames never go back", frame, lastFrame));
         lastFrame = frame;
         if (fields.size() < 2) return fail(fmt::format("frame {} names no event", frame));
@@ -178,9 +227,12 @@ bool InputLog::Parse(std::istream& in, std::string_view source, InputLog& log, s
             read.EndFrame = frame;
             continue;
         }
+        if (read.Entries.size() >= MaxEvents)
+            return fail(fmt::format("more than {} events; a replay holds at most that many", MaxEvents));
         InputLogEntry entry;
         entry.Frame = frame;
         if (std::string wrong = ParseEvent(fields, entry.Event); !wrong.empty()) return fail(wrong);
+        if (std::string wrong = fingers.Take(entry.Event); !wrong.empty()) return fail(wrong);
         read.Entries.push_back(entry);
     }
     if (in.bad()) return fail("the file could not be read to its end");

@@ -14,8 +14,14 @@
 //
 // Frames count from 1 and never go back; fields are separated by spaces; numbers
 // are written so that they read back exactly. Blank lines are ignored.
+//
+// Limits, each refused with the file and the line: frames up to MaxFrame (a day at
+// 60 frames a second), at most MaxEvents events, at most Input::kMaxFingers fingers
+// down at once (pointers are -1, the mouse, or a finger from 0), screen sides up to
+// MaxScreenSide pixels, lines up to MaxLineBytes characters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -39,6 +45,15 @@ struct InputLogEntry {
 /// A whole log: its events in frame order, and the frame the recorded run ended
 /// after (empty when the log has no "end" line).
 struct InputLog {
+    /// The last frame a log may name: a day of play at 60 frames a second.
+    static constexpr std::int64_t MaxFrame = 24LL * 60 * 60 * 60;
+    /// The most events a log may hold (about 100 MB in memory).
+    static constexpr std::size_t MaxEvents = 2'000'000;
+    /// The longest side of a screen, in pixels (as the window's --size takes).
+    static constexpr float MaxScreenSide = 16384;
+    /// The longest line, comments included, without its line break.
+    static constexpr std::size_t MaxLineBytes = 4096;
+
     std::vector<InputLogEntry> Entries;
     std::optional<std::int64_t> EndFrame;
 

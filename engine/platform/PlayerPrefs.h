@@ -1,9 +1,12 @@
 // The key-value preference store: whole numbers, numbers and texts under text
 // keys, kept in "prefs.json" in the data directory. Loaded on first use; Save
-// writes it atomically. A damaged file is reported once as a warning and read as
-// empty (it is replaced at the next save).
+// writes it atomically. A damaged file (not the store's JSON, or larger than
+// MaxFileBytes) is reported once as a warning and read as empty (it is replaced at
+// the next save). A value that does not fit the kind asked for (an int of 1e30) is
+// damaged too: the getter answers its fallback, with one warning per key.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +14,11 @@ namespace Engine {
 
 class PlayerPrefs {
 public:
+    /// The largest store, as written to its file. A setter that would grow the store
+    /// past it keeps the old value (with a warning), so that what is saved always
+    /// reads back.
+    static constexpr std::size_t MaxFileBytes = 1024 * 1024;
+
     static int GetInt(std::string_view key, int fallback = 0);
     static void SetInt(std::string_view key, int value);
     static float GetFloat(std::string_view key, float fallback = 0);

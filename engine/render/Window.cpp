@@ -158,10 +158,10 @@ void Window::OpenFirstController() {
 }
 
 int Window::FingerNumber(long long fingerId, bool allocate) {
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < Input::kMaxFingers; ++i)
         if (_fingerUsed[i] && _fingers[i] == fingerId) return i;
     if (!allocate) return -1;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < Input::kMaxFingers; ++i) {
         if (_fingerUsed[i]) continue;
         _fingerUsed[i] = true;
         _fingers[i] = fingerId;

@@ -3,7 +3,8 @@
 //   mouse (left button)   pointer Input::kMousePointer, in window pixels
 //   touch fingers         pointers numbered 0, 1, ... in the order they went down
 //                         (a lifted finger's number is reused), at the normalised
-//                         position times the window size
+//                         position times the window size; at most
+//                         Input::kMaxFingers at once, a finger beyond them is ignored
 //   keys                  arrows, W A S D, Space, Escape (Input::SetKey)
 //   first game controller left stick (Input::SetGamepadAxis, up is +1, a small
 //                         dead zone)
@@ -22,6 +23,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/math/Math.h"
+#include "engine/ui/Input.h"
 
 struct SDL_Window;
 typedef void* SDL_GLContext;
@@ -86,8 +88,8 @@ private:
     bool _closeRequested = false;
     bool _mouseDown = false;
     bool _paused = false;
-    long long _fingers[16];
-    bool _fingerUsed[16] = {};
+    long long _fingers[Input::kMaxFingers];
+    bool _fingerUsed[Input::kMaxFingers] = {};
 };
 
 }  // namespace Engine

@@ -69,6 +69,8 @@ struct InputFeed {
 class Input {
 public:
     static constexpr int kMousePointer = -1;
+    /// Fingers down at once, as on a phone; they are numbered from 0.
+    static constexpr int kMaxFingers = 10;
 
     struct Pointer {
         int Id = 0;

@@ -1,6 +1,7 @@
 #include "engine/vendor/JsonLinesFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,14 +15,28 @@
 namespace Engine::Vendor {
 namespace {
 
-// Appends `bytes` to `path` in one open/write/close; false with the reason on failure.
-// close() is checked too: on some file systems a full disk is reported only there.
-bool AppendToFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+// True when the open file `fd` is not empty and its last byte is not a line break:
+// a record cut short (a full disk, a kill) that the next one must not glue onto.
+bool EndsMidLine(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return false;
+    char last = '\n';
+    return ::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n';
+}
+
+// Appends `bytes` to `path` in one open/write/close, on a line of their own; false
+// with the reason on failure. close() is checked too: on some file systems a full
+// disk is reported only there.
+bool AppendToFile(const std::filesystem::path& path, std::string bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // A file that may be written but not read cannot be checked for a cut record.
+    const bool readable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = std::string("cannot open it: ") + std::strerror(errno);
         return false;
     }
+    if (readable && EndsMidLine(fd)) bytes.insert(bytes.begin(), '\n');
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -62,7 +77,7 @@ bool JsonLinesFile::Flush() {
     bool written = false;
     try {
         path = DataDirectory::Ensure() / _fileName;
-        written = AppendToFile(path, bytes, error);
+        written = AppendToFile(path, std::move(bytes), error);
     } catch (const std::exception& failure) {
         path = DataDirectory::Path() / _fileName;
         error = std::string("cannot make the data directory: ") + failure.what();

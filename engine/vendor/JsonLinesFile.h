@@ -1,7 +1,9 @@
 // An append-only log of JSON lines in the data directory (analytics.jsonl,
 // social.jsonl): records are kept in memory until Flush appends them, one JSON
 // object per line, to the file. The path is taken at each flush, so a changed
-// data directory takes effect at once.
+// data directory takes effect at once. A file that does not end in a line break (a
+// record cut short by a full disk or a kill) gets one before the next record, so a
+// half-written record never glues onto a whole one.
 //
 // Failures (a read-only or full disk, a directory in the way): the records of that
 // flush are dropped, the first failure of a run of failures is logged as a warning

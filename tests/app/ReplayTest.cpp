@@ -147,6 +147,31 @@ TEST_F(Replay, AReplayThatDoesNotReadStopsTheRunNamingItsLine) {
     EXPECT_FALSE(fs::exists(Save("data"))) << "the run went on";
 }
 
+// A hand-made log past what a replay takes (a run of days, an eleventh finger)
+// stops before the run starts, naming its line.
+TEST_F(Replay, AReplayPastItsLimitsStopsTheRunNamingItsLine) {
+    std::string elevenFingers = "1 screen 1080 1920\n";
+    for (int finger = 0; finger < 11; ++finger) elevenFingers += "120 down " + std::to_string(finger) + " 540 960\n";
+    struct Case {
+        const char* name;
+        std::string Text;
+        const char* Says;  // after "<file>:<line>: "
+    };
+    const Case cases[] = {
+        {"an end in days", "1 screen 1080 1920\n9223372036854775807 end\n", ":2: frame 9223372036854775807 is past"},
+        {"eleven fingers", elevenFingers + "300 end\n", ":12: finger 10 goes down while 10 fingers are down"},
+        {"a screen larger than any", "1 screen 1080 99999\n60 end\n", ":1: the screen size '1080 99999' is larger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path log = Write("limits.log", c.Text);
+        const GameRun run = Camp("data", "--replay " + log.string());
+        EXPECT_NE(run.Exit, 0) << run.Output;
+        EXPECT_NE(run.Output.find(log.string() + c.Says), std::string::npos) << run.Output;
+        EXPECT_FALSE(fs::exists(Save("data"))) << "the run went on";
+    }
+}
+
 TEST_F(Replay, TheStartTimeIsTheClockTheSaveIsStampedWith) {
     struct Case {
         const char* Start;
@@ -178,6 +203,9 @@ TEST_F(Replay, BadOptionsStopWithAMessage) {
         {"--headless --frames 1 --start-time 2026-12-23T10:00:00Z", "no zone"},
         {"--headless --frames 1 --start-time 2026-12-23T24:00:00", "expected a local date and time"},
         {"--headless --frames 1 --start-time tomorrow", "expected a local date and time"},
+        // The clock would run past the calendar's end, into a save no reader takes.
+        {"--headless --frames 120 --start-time 9999-12-31T23:59:59.9", "no later than 9999-12-30T23:59:59"},
+        {"--headless --frames 1 --start-time 9999-12-31T00:00:00", "no later than 9999-12-30T23:59:59"},
         {"--headless --frames 1 --replay " + (root / "missing.log").string(), "missing.log: cannot open"},
         {"--headless --frames 1 --record " + (root / "no-such-dir" / "run.log").string(), "cannot record"},
     };

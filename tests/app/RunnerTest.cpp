@@ -42,6 +42,23 @@ TEST(HeadlessRunner, TheSceneCanBeNamedByItsPath) {
     EXPECT_EQ(result.Exit, 0) << result.Output;
 }
 
+// The file's path as a shell completes it, from the folder that holds assets/, or any
+// other path to the same file.
+TEST(HeadlessRunner, TheSceneCanBeNamedByItsFile) {
+    const std::filesystem::path assets = OMBRASK_DEFAULT_ASSETS_DIR;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(assets.parent_path());
+    const GameRun relative = RunGame("--headless --scene assets/0_Project/Scenes/SampleScene.json --frames 70");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(relative.Exit, 0) << relative.Output;
+    EXPECT_NE(relative.Output.find("'Listener A' heard a beat"), std::string::npos) << relative.Output;
+
+    const GameRun absolute =
+        RunGame("--headless --scene " + (assets / "0_Project" / "Scenes" / "SampleScene.json").string() + " --frames 2");
+    EXPECT_EQ(absolute.Exit, 0) << absolute.Output;
+    EXPECT_NE(absolute.Output.find("HeartbeatConfig initialized"), std::string::npos) << absolute.Output;
+}
+
 TEST(HeadlessRunner, BadInputEndsWithAClearMessageAndANonZeroExit) {
     struct Case {
         const char* Arguments;
@@ -49,8 +66,20 @@ TEST(HeadlessRunner, BadInputEndsWithAClearMessageAndANonZeroExit) {
     };
     const Case cases[] = {
         {"--headless --scene NoSuchScene --frames 1", "could not be loaded"},
+        {"--headless --scene NoSuchScene --frames 1", "which has SampleScene, WalkingScene, TribeScene, RenderDemo"},
+        {"--headless --scene assets/NoSuchScene.json --frames 1", "not in the scene list"},
         {"--headless --scene SampleScene --assets /nonexistent", "cannot open 'scenes.json'"},
         {"--headless --frames -3", "--frames"},
+        {"--headless --frames 5184001", "--frames: expected a number of frames from 0 to 5184000"},
+        {"--headless --frames 1.5", "--frames: expected a number of frames"},
+        {"--headless --frames 1 --seed -1", "--seed: expected a whole number from 0 to 18446744073709551615"},
+        {"--headless --frames 1 --seed 18446744073709551616", "--seed: expected a whole number"},
+        {"--headless --frames 1 --size 99999999999x720", "--size: expected WxH"},
+        {"--headless --frames 1 --size 640x480x2", "--size: expected WxH"},
+        {"--headless --bot --minutes nan", "--minutes: expected minutes of play above 0 and at most 1440"},
+        {"--headless --bot --minutes inf", "--minutes: expected minutes"},
+        {"--headless --bot --minutes 0", "--minutes: expected minutes"},
+        {"--headless --bot --minutes 1441", "--minutes: expected minutes"},
         {"--headless --no-such-flag", "no-such-flag"},
     };
     for (const Case& c : cases) {

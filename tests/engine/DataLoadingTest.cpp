@@ -3,6 +3,9 @@
 // copying templates with their internal references re-pointed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/AssetDatabase.h"
@@ -164,6 +167,41 @@ TEST_F(DataLoadingTest, AMissingOrUnparsableSceneFailsToLoadWithAClearMessage) {
         EXPECT_FALSE(runtime.LoadScene(c.Scene));
         EXPECT_TRUE(capture.Contains(c.Message)) << testing::PrintToString(capture.Lines());
     }
+}
+
+// A player names a scene by its name, its path in the list, or its file as a shell
+// completes it; anything else is no scene.
+TEST_F(DataLoadingTest, ASceneIsFoundByItsNameItsPathOrItsFile) {
+    const std::filesystem::path good = std::filesystem::path(OMBRASK_TEST_ASSETS_DIR) / "scenes" / "Good.json";
+    struct Case {
+        std::string Given;
+        const char* Found;  // the scene's name; null: none
+    };
+    const Case cases[] = {
+        {"Good", "Good"},
+        {"scenes/Good", "Good"},
+        {"scenes/Good.json", "Good"},
+        {good.string(), "Good"},
+        {std::filesystem::relative(good).string(), "Good"},  // from the working directory
+        {(good.parent_path() / ".." / "scenes" / "Good.json").string(), "Good"},
+        {"scenes/Missing.json", "Missing"},  // listed; its file is missing, as with "scenes/Missing"
+        {"Good.json", nullptr},
+        {"scenes/Good.js", nullptr},
+        {(good.parent_path() / "Good").string(), nullptr},
+        {(good.parent_path().parent_path() / "scenes.json").string(), nullptr},  // a file, but not a listed scene's
+        {"scenes/Unlisted.json", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Given);
+        Engine::SceneSource::Entry entry;
+        EXPECT_EQ(files.Resolve(c.Given, entry), c.Found != nullptr);
+        if (c.Found) {
+            EXPECT_EQ(entry.Name, c.Found);
+        }
+    }
+    ASSERT_TRUE(runtime.LoadScene(std::filesystem::relative(good).string()));
+    EXPECT_EQ(runtime.ActiveScene()->Name(), "Good");
+    EXPECT_EQ(files.Names(), "Good, Broken, NotJson, Missing, RenderCheck");
 }
 
 TEST_F(DataLoadingTest, InstantiateCopiesFieldsAndRepointsOnlyReferencesInsideTheCopy) {

@@ -3,6 +3,7 @@
 // with and without the video bonus, which must reach the camp through the save.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,18 @@ TEST_F(MissionCompleteDialogTest, AWatchedVideoPaysTheBonusWithoutASignalAndTheC
     EXPECT_EQ(SceneState()->ResWood, 67) << "the camp started from the save";
     EXPECT_EQ(SceneState()->ResFood, 5);
     EXPECT_EQ(SceneState()->ResSkins, 3);
+}
+
+TEST_F(MissionCompleteDialogTest, ABonusOntoAFullStockStopsAtTheLargestInt) {
+    Ads.HeadlessCloseAfterSeconds = 1.5f;
+    NewRun();
+    MissionCompleteDialog& dialog = StartMission();
+    const auto state = SceneState();
+    state->ResFood = std::numeric_limits<int>::max() - 10;
+    dialog.Show(Goal(ResType::Food, 40, true));
+    ASSERT_TRUE(ButtonAt(Panel(dialog), "RV").Press());
+    Seconds(1.2);
+    EXPECT_EQ(state->ResFood, std::numeric_limits<int>::max()) << "not wrapped round to a debt";
 }
 
 TEST_F(MissionCompleteDialogTest, WithoutAWatchedVideoTheCampLoadsWithoutTheBonus) {

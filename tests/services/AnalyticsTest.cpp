@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +155,8 @@ TEST_F(AnalyticsTest, LevelNumbersLoopOverTheMissionListWhileTheLoopCountKeepsGr
         {4, 5, "Mission 4", 5},
         {5, 1, "Mission 0", 6},
         {7, 3, "Mission 2", 8},
+        // The counter stops at the largest int (after 2^31 wins, or in an edited save).
+        {std::numeric_limits<int>::max(), 3, "Mission 2", std::numeric_limits<int>::max()},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir.Root / "analytics.jsonl");
@@ -167,7 +170,7 @@ TEST_F(AnalyticsTest, LevelNumbersLoopOverTheMissionListWhileTheLoopCountKeepsGr
         EXPECT_EQ(events[0]["parameters"]["level_name"], c.name) << c.currentMission;
         EXPECT_EQ(events[0]["parameters"]["level_count"], 5);
         EXPECT_EQ(events[0]["parameters"]["level_loop"], c.loop) << c.currentMission;
-        EXPECT_EQ(events[1]["parameters"]["level_number"], c.currentMission + 1) << "start counts on";
+        EXPECT_EQ(events[1]["parameters"]["level_number"], c.loop) << "start counts on";
         EXPECT_EQ(events[1]["parameters"]["level_name"], c.name);
     }
 }

@@ -4,6 +4,7 @@
 // weapon's availability.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -106,6 +107,57 @@ TEST_F(DataGameStateTest, BuyBuildingTakesTheThreeResourcesSilentlyAndLeavesTheC
     EXPECT_EQ(state.ResSkins, -2);
     EXPECT_EQ(state.Crowd.size(), 1u);
     EXPECT_EQ(changes.Count, 0);
+}
+
+// A stock near an end of int (a long game, or an edited save) stays there instead of
+// wrapping round to the other end, whether it gains, pays or buys.
+TEST_F(DataGameStateTest, StocksStopAtTheEndsOfIntInsteadOfWrappingRound) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int Stock, Amount;
+        int Added;  // after a transaction of Amount
+        int Taken;  // after buying a building that costs Amount
+    };
+    const Case cases[] = {
+        {kMax, 1, kMax, kMax - 1},
+        {kMax - 5, 10, kMax, kMax - 15},
+        {kMax, kMax, kMax, 0},
+        {kMin, -1, kMin, kMin + 1},
+        {kMin + 2, -3, kMin, kMin + 5},
+        {kMin, kMin, kMin, 0},
+        {kMax, kMin, -1, kMax},
+        {0, kMin, kMin, kMax},  // a price of the lowest int has no negative in int
+        {-7, 3, -4, -10},
+    };
+    struct Kind {
+        const char* name;
+        void (DataGameState::*transaction)(int);
+        int DataGameState::*stock;
+        int BuildingRequirements::*price;
+    };
+    const Kind kinds[] = {
+        {"wood", &DataGameState::WoodTransaction, &DataGameState::ResWood, &BuildingRequirements::ResWood},
+        {"food", &DataGameState::FoodTransaction, &DataGameState::ResFood, &BuildingRequirements::ResFood},
+        {"skins", &DataGameState::SkinsTransaction, &DataGameState::ResSkins, &BuildingRequirements::ResSkins},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(c.Stock) + " and " + std::to_string(c.Amount));
+            DataGameState fresh = SmallCamp();
+            fresh.*kind.stock = c.Stock;
+            changes.Count = 0;
+            (fresh.*kind.transaction)(c.Amount);
+            EXPECT_EQ(fresh.*kind.stock, c.Added);
+            EXPECT_EQ(changes.Count, 1);
+
+            fresh.*kind.stock = c.Stock;
+            BuildingRequirements price;
+            price.*kind.price = c.Amount;
+            fresh.BuyBuilding(price);
+            EXPECT_EQ(fresh.*kind.stock, c.Taken);
+        }
+    }
 }
 
 TEST_F(DataGameStateTest, AddMemberAppendsAndAnnouncesOnlyWhenAskedTo) {

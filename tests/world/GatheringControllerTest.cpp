@@ -2,6 +2,8 @@
 // and ending it raises the campaign, pays one skin and goes back to camp, once.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "camp/ProgressBarController.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/ui/Text.h"
@@ -59,6 +61,16 @@ TEST_F(GatheringControllerTest, EndingTheMissionCountsItOnceEvenWhenPressedTwice
     EXPECT_EQ(state->ResSkins, 1);
     Frames(1);
     EXPECT_EQ(Engine::SceneManager::GetActiveScene()->Name(), "CampScene");
+}
+
+TEST_F(GatheringControllerTest, TheMissionCounterStopsAtTheLargestIntInsteadOfWrappingRound) {
+    state->CurrentMission = std::numeric_limits<int>::max();  // the campaign's mission 1 of 2
+    GatheringController& mission = AddMission();
+    Begin();
+    EXPECT_EQ(mission.CurrentMission().MissionTask.Value, 8);
+    mission.EndMission();
+    EXPECT_EQ(state->CurrentMission, std::numeric_limits<int>::max());
+    EXPECT_EQ(state->ResSkins, 1);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // the stick letting go, the dialog a second later, and the scene content it needs.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "camp/MissionCompleteDialog.h"
 #include "camp/ProgressBarController.h"
 #include "engine/ui/Text.h"
@@ -95,6 +97,18 @@ TEST_F(HuntingControllerTest, TheGoalCountsFromTheStockAtTheStartAndIsWonOnce) {
     Frames(2);
     EXPECT_EQ(log.Count("mission complete"), 1) << "won once, whatever the stock does afterwards";
     EXPECT_EQ(state->CurrentMission, 1);
+}
+
+TEST_F(HuntingControllerTest, AWinAtTheLargestMissionCounterKeepsItInsteadOfWrappingRound) {
+    state->CurrentMission = std::numeric_limits<int>::max();
+    AddCrowd({0, 1}, {0, 0, 0});
+    AddJoystick();
+    HuntingController& mission = AddMission();
+    Begin();
+    state->FoodTransaction(10);
+    Frames(1);
+    ASSERT_TRUE(mission.Finished());
+    EXPECT_EQ(state->CurrentMission, std::numeric_limits<int>::max());
 }
 
 struct LossCase {

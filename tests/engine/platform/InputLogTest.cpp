@@ -114,6 +114,11 @@ TEST(InputLog, ABadLineIsNamedByNumberAndNothingIsKept) {
         {"7 release now", "takes nothing"},
         {"3 down 0 1 2", "frames never go back"},
         {"9 end 3", "takes nothing"},
+        {"9223372036854775807 end", "past the last frame a replay may have, 5184000"},
+        {"5184001 down 0 1 2", "past the last frame"},
+        {"7 down -2 1 2", "neither the mouse (-1) nor a finger"},
+        {"7 screen 16385 720", "larger than a screen may be"},
+        {"7 screen 1280 1e30", "larger than a screen may be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
@@ -131,6 +136,77 @@ TEST(InputLog, ABadLineIsNamedByNumberAndNothingIsKept) {
     std::string error;
     EXPECT_FALSE(ParseText("5 down 0 1 2\n9 end\n10 up 0 1 2\n", log, error));
     EXPECT_EQ(error.rfind("drag.log:3: ", 0), 0u) << error;
+}
+
+TEST(InputLog, TheLimitsThemselvesRead) {
+    InputLog log;
+    std::string error;
+    const std::string longest(InputLog::MaxLineBytes, '#');
+    ASSERT_TRUE(ParseText(longest + "\n" + longest + "\r\n1 screen 16384 16384\n1 down 2147483647 1 2\n5184000 end\n" +
+                              longest,
+                          log, error))
+        << error;
+    EXPECT_EQ(log.LastFrame(), InputLog::MaxFrame);
+    EXPECT_EQ(log.Entries.size(), 2u);
+}
+
+// A line of any length would be read whole into memory: past the limit it is refused
+// where it starts, whether it ends in a line break, a carriage return or the file's end.
+TEST(InputLog, ALineLongerThanTheLimitIsRefused) {
+    const std::string tooLong = "# " + std::string(InputLog::MaxLineBytes - 1, 'x');
+    for (const std::string& end : {std::string("\n"), std::string("\r\n"), std::string()}) {
+        SCOPED_TRACE(end.size());
+        InputLog log;
+        std::string error;
+        EXPECT_FALSE(ParseText("1 screen 1080 1920\n" + tooLong + end + "2 release\n", log, error));
+        EXPECT_EQ(error, "drag.log:2: the line is longer than 4096 characters");
+        EXPECT_TRUE(log.Entries.empty());
+    }
+}
+
+// As on a phone, at most ten fingers are down at once; the mouse is no finger, a
+// finger put down again is still one, and lifting one or letting go of all makes room.
+TEST(InputLog, AtMostTenFingersAreDownAtOnce) {
+    std::string tenDown;
+    for (int finger = 0; finger < 10; ++finger) tenDown += "2 down " + std::to_string(finger * 7) + " 1 1\n";
+    struct Case {
+        const char* name;
+        std::string Then;  // after the ten fingers, from line 11
+        int BadLine;       // 0: the log reads
+    };
+    const Case cases[] = {
+        {"an eleventh finger", "3 down 99 5 5\n", 11},
+        {"the mouse besides", "3 down -1 5 5\n3 up -1 5 5\n", 0},
+        {"a finger down again", "3 down 63 5 5\n3 move 63 6 6\n", 0},
+        {"one lifted first", "3 up 21 1 1\n4 down 99 5 5\n5 down 100 5 5\n", 13},
+        {"all let go first", "3 release\n4 down 99 5 5\n", 0},
+        {"a lifted finger's number used again", "3 up 0 1 1\n4 down 0 5 5\n4 move 0 6 6\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputLog log;
+        std::string error;
+        const bool read = ParseText(tenDown + c.Then, log, error);
+        EXPECT_EQ(read, c.BadLine == 0) << error;
+        if (c.BadLine) {
+            EXPECT_EQ(error.rfind("drag.log:" + std::to_string(c.BadLine) + ": ", 0), 0u) << error;
+            EXPECT_NE(error.find("at most 10 at once"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(InputLog, ALogOfMoreEventsThanAReplayHoldsIsRefusedAtTheFirstOneTooMany) {
+    std::string text;
+    text.reserve((InputLog::MaxEvents + 1) * 10);
+    for (std::size_t i = 0; i < InputLog::MaxEvents; ++i) text += "1 release\n";
+    InputLog log;
+    std::string error;
+    ASSERT_TRUE(ParseText(text + "1 end\n", log, error)) << error;
+    EXPECT_EQ(log.Entries.size(), InputLog::MaxEvents);
+    EXPECT_FALSE(ParseText(text + "1 release\n", log, error));
+    EXPECT_EQ(error, "drag.log:" + std::to_string(InputLog::MaxEvents + 1) + ": more than " +
+                         std::to_string(InputLog::MaxEvents) + " events; a replay holds at most that many");
+    EXPECT_TRUE(log.Entries.empty());
 }
 
 TEST(InputLog, AMissingFileIsNamed) {
