@@ -19,6 +19,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/Reflect.h"
+#include "engine/nrbf/NrbfLimits.h"
 #include "engine/platform/DataDirectory.h"
 #include "framework/Singleton.h"
 
@@ -37,8 +38,9 @@ public:
     /// The last record saved for each type.
     std::unordered_map<std::type_index, std::shared_ptr<void>> cash;
 
-    /// Files larger than this are refused as foreign (a save is a few kilobytes).
-    static constexpr std::uintmax_t MaxFileBytes = 64u << 20;
+    /// Files larger than this are refused as foreign (a save is a few kilobytes); the
+    /// save's writer refuses to write a larger message.
+    static constexpr std::uintmax_t MaxFileBytes = Engine::Nrbf::Limits{}.MaxBytes;
 
     /// Data directory + stem + "_" + the type's simple name ("<dir>/saves_DataGameState").
     template <class T>
@@ -51,8 +53,9 @@ public:
     }
 
     /// Writes the record's binary form. Throws std::runtime_error when it cannot be
-    /// written, std::invalid_argument for an empty record (the old save is then
-    /// untouched and the cache not updated).
+    /// written, std::invalid_argument for an empty record or one its format refuses
+    /// (a state that would not load again); the old save is then untouched and the
+    /// cache not updated.
     template <class T>
     void Save(const std::string& stem, const std::shared_ptr<T>& record) {
         RequireRecord<T>(record, "Save");
