@@ -227,8 +227,12 @@ private:
 
 class StateReader {
 public:
-    StateReader(const Nrbf::Message& message, std::string& error)
-        : _message(message), _error(error), _bound(message.ObjectCount()), _busy(message.ObjectCount()) {}
+    StateReader(const Nrbf::Message& message, std::string& error, std::uintmax_t maxTextBytes)
+        : _message(message),
+          _error(error),
+          _textBytesLeft(maxTextBytes),
+          _bound(message.ObjectCount()),
+          _busy(message.ObjectCount()) {}
 
     std::shared_ptr<DataGameState> Read() {
         const Nrbf::Object* root = Find(_message.RootId);
@@ -326,6 +330,11 @@ private:
         }
         if (object->What != Nrbf::Object::Kind::String) return Fail(std::string(where) + " is not a string");
         out = Nrbf::DecodeUtf8(object->Text);
+        // One string may be referred to by any number of records, and each gets a
+        // copy: the copies together may not outgrow what a save may hold.
+        if (out.size() > _textBytesLeft)
+            return Fail(std::string(where) + ": the save's texts add up to more than a save may hold");
+        _textBytesLeft -= out.size();
         return true;
     }
     // A generic list of `element`: its `_items` array and `_size` count; a null list is empty.
@@ -465,6 +474,7 @@ private:
 
     const Nrbf::Message& _message;
     std::string& _error;
+    std::uintmax_t _textBytesLeft;
     struct Checked {
         const Nrbf::ClassInfo* Layout = nullptr;
         const char* Name = nullptr;
@@ -537,7 +547,7 @@ std::shared_ptr<DataGameState> DecodeGameState(const std::uint8_t* bytes, std::s
                                                Nrbf::Limits limits) {
     Nrbf::Message message;
     if (!Nrbf::Read(bytes, size, message, error, limits)) return nullptr;
-    auto state = StateReader(message, error).Read();
+    auto state = StateReader(message, error, limits.MaxBytes).Read();
     if (!state && error.empty()) error = "the save could not be read";
     return state;
 }

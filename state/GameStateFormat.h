@@ -25,7 +25,8 @@ bool EncodeGameState(const DataGameState& state, std::string& bytes, std::string
 std::string EncodeGameState(const DataGameState& state);
 /// The state in a message; null, with the reason in `error`, for a damaged,
 /// truncated or foreign message (or one whose root is another class), or one beyond
-/// `limits`. Texts are read as .NET reads them: ill-formed UTF-8 becomes U+FFFD.
+/// `limits` (the texts count once for every record that names them). Texts are
+/// read as .NET reads them: ill-formed UTF-8 becomes U+FFFD.
 std::shared_ptr<DataGameState> DecodeGameState(const std::uint8_t* bytes, std::size_t size, std::string& error,
                                                Engine::Nrbf::Limits limits = {});
 

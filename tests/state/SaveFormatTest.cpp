@@ -460,10 +460,8 @@ std::string ListLongerThanItsArray() {
     m.Int32(5);
     return m.Bytes();
 }
-// Two buildings, the second of which names as its loaded resources the first one's
-// building dependency: one record standing for two kinds of thing.
-std::string OneRecordAsTwoKinds() {
-    Message m;
+// The untyped root's values: its buildings in object 10, no crowd and no neutral cavemen.
+void RootWithBuildingsOnly(Message& m) {
     UntypedRoot(m);
     m.out.Reference(10);
     for (int value : {4, 5, 6}) {
@@ -482,7 +480,12 @@ std::string OneRecordAsTwoKinds() {
     m.out.DateTime(1000, 1);
     TypedPrimitive(m, PT::Int32);
     m.Int32(0);
-
+}
+// Two buildings, the second of which names as its loaded resources the first one's
+// building dependency: one record standing for two kinds of thing.
+std::string OneRecordAsTwoKinds() {
+    Message m;
+    RootWithBuildingsOnly(m);
     UntypedBuildingList(m, 2, 0, 2);
     const Nrbf::MemberType building[] = {{"BuildingId", BT::String}, {"BuildingLevel", BT::Primitive, PT::Int32},
                                          {"LoadedResources", BT::Object}};
@@ -507,6 +510,27 @@ std::string OneRecordAsTwoKinds() {
     m.out.Reference(50);
     return m.Bytes();
 }
+// A text of 2 MB named as the id of 40 buildings: a message of 2 MB whose state
+// would hold 80 MB of ids, more than any save may.
+std::string OneTextForManyBuildings() {
+    constexpr int kBuildings = 40;
+    Message m;
+    RootWithBuildingsOnly(m);
+    UntypedBuildingList(m, kBuildings, 0, kBuildings);
+    const Nrbf::MemberType building[] = {{"BuildingId", BT::String}, {"BuildingLevel", BT::Primitive, PT::Int32},
+                                         {"LoadedResources", BT::Object}};
+    m.out.ClassWithMembersAndTypes(12, "Template.Data.BuildingState", building, 2);
+    m.out.String(13, std::string(2u << 20, 'x'));
+    m.Int32(0);
+    m.out.Null();
+    for (int i = 1; i < kBuildings; ++i) {
+        m.out.ClassWithId(100 + i, 12);
+        m.out.Reference(13);
+        m.Int32(0);
+        m.out.Null();
+    }
+    return m.Bytes();
+}
 std::string MissingEnd() {
     std::string bytes = Template::Data::EncodeGameState(SampleState());
     bytes.pop_back();
@@ -529,6 +553,7 @@ const Hostile kHostile[] = {
     {"a list counting more than its array", ListLongerThanItsArray, "counts more items"},
     {"no end record", MissingEnd, "ends early"},
     {"one record as two kinds of thing", OneRecordAsTwoKinds, "expected a Ombrask.Controllers.BuildingRequirements"},
+    {"one long text named by many buildings", OneTextForManyBuildings, "texts add up to more than a save may hold"},
 };
 
 TEST(SaveFormat, DamagedForeignAndHostileInputEndsInOneClearError) {
