@@ -1,10 +1,9 @@
 #include "state/GameStateFormat.h"
 
 #include <span>
+#include <stdexcept>
 #include <utility>
 #include <unordered_map>
-
-#include <stdexcept>
 
 #include "engine/nrbf/Nrbf.h"
 #include "engine/nrbf/NrbfWriter.h"
