@@ -1,5 +1,6 @@
 #include "engine/nrbf/NrbfWriter.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace Engine::Nrbf {
@@ -34,7 +35,7 @@ void Writer::Library(std::int32_t id, std::string_view name) {
 void Writer::ClassWithMembersAndTypes(std::int32_t id, std::string_view className,
                                       std::span<const MemberType> members, std::int32_t libraryId) {
     Record(libraryId ? RecordType::ClassWithMembersAndTypes : RecordType::SystemClassWithMembersAndTypes);
-    _memberCounts[id] = members.size();
+    _memberCounts.emplace_back(id, members.size());
     _values += 2 * members.size();  // the names, then this instance's values
     Raw(id);
     LengthPrefixed(className);
@@ -57,7 +58,8 @@ void Writer::ClassWithMembersAndTypes(std::int32_t id, std::string_view classNam
 }
 
 void Writer::ClassWithId(std::int32_t id, std::int32_t metadataId) {
-    const auto layout = _memberCounts.find(metadataId);
+    const auto layout = std::find_if(_memberCounts.begin(), _memberCounts.end(),
+                                     [metadataId](const auto& entry) { return entry.first == metadataId; });
     assert(layout != _memberCounts.end() && "ClassWithId must reuse a class record written before");
     if (layout != _memberCounts.end()) _values += layout->second;
     Record(RecordType::ClassWithId);

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/nrbf/Nrbf.h"
@@ -75,7 +75,7 @@ private:
 
     std::string _bytes;
     std::size_t _values = 0;
-    std::unordered_map<std::int32_t, std::size_t> _memberCounts;  // members of each class record, by its id
+    std::vector<std::pair<std::int32_t, std::size_t>> _memberCounts;  // each class record's id and member count (a few)
 };
 
 }  // namespace Engine::Nrbf

@@ -1,5 +1,6 @@
 #include "engine/nrbf/Utf8Text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Engine::Nrbf {
@@ -30,6 +31,9 @@ Start StartOf(std::uint8_t byte) {
 }  // namespace
 
 std::string DecodeUtf8(std::string_view bytes) {
+    // Ids are plain ASCII as a rule: such text is its own decoding.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(bytes);
     std::string text;
     text.reserve(bytes.size());
     std::size_t at = 0;
