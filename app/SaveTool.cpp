@@ -67,17 +67,23 @@ int ImportSave(const std::string& jsonFile, const std::string& given) {
         return 1;
     }
     auto state = std::make_shared<DataGameState>();
-    Engine::LoadContext context(jsonFile);
+    Engine::LoadContext context(jsonFile, Engine::LoadContext::Origin::Save);
     Engine::ReadFields(Engine::Reflect<DataGameState>(), state.get(), json, context);
     if (context.ErrorCount() > 0) {
         std::fprintf(stderr, "ombrask save import: '%s' has %d bad value(s) (see above); nothing was written\n",
                      jsonFile.c_str(), context.ErrorCount());
         return 1;
     }
+    // A state the game could not load again is refused here, not found out at the next start.
+    std::string bytes;
+    std::string error;
+    if (!Template::Data::EncodeGameState(*state, bytes, error)) {
+        std::fprintf(stderr, "ombrask save import: '%s': %s; nothing was written\n", jsonFile.c_str(), error.c_str());
+        return 1;
+    }
     std::error_code made;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), made);
-    std::string error;
-    if (!Engine::WriteFileAtomically(file, Template::Data::EncodeGameState(*state), error)) {
+    if (!Engine::WriteFileAtomically(file, bytes, error)) {
         std::fprintf(stderr, "ombrask save import: %s\n", error.c_str());
         return 1;
     }

@@ -6,6 +6,9 @@
 //                           [--start-time ISO8601]
 //   ombrask save export [FILE]
 //   ombrask save import JSON_FILE [FILE]
+// Exit codes: 0 done; 1 failed, with a message; 2 options that do not go together;
+// 3 an unexpected failure, with a message; CLI11's own codes (above 100) for a
+// command line it cannot parse.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -343,9 +346,8 @@ int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
     return inputClosed ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line and the command it names; main() wraps it.
+int Run(int argc, char** argv) {
     CLI::App app{"ombrask: lead a tribe of cavemen"};
     Options options;
     app.add_flag("--headless", options.Headless, "run without a window, at a fixed step of 1/60 s");
@@ -432,4 +434,20 @@ int main(int argc, char** argv) {
     Engine::SceneFiles scenes;
     if (!CheckScene(scenes, options.Scene)) return 1;
     return options.Headless ? RunHeadless(options, scenes) : RunWindowed(options, scenes);
+}
+
+}  // namespace
+
+// Every command ends with its own exit code, or with a message and kUnexpected
+// when something it did not foresee escapes it: never with an abort.
+int main(int argc, char** argv) {
+    constexpr int kUnexpected = 3;
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "ombrask: stopped by an unexpected failure: %s\n", failure.what());
+    } catch (...) {
+        std::fprintf(stderr, "ombrask: stopped by an unexpected failure\n");
+    }
+    return kUnexpected;
 }

@@ -22,6 +22,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/Reflect.h"
+#include "engine/nrbf/NrbfLimits.h"
 #include "engine/platform/DataDirectory.h"
 #include "framework/Singleton.h"
 
@@ -56,8 +57,9 @@ public:
     /// The last record saved for each type.
     std::unordered_map<std::type_index, std::shared_ptr<void>> cash;
 
-    /// Files larger than this are refused as foreign (a save is a few kilobytes).
-    static constexpr std::uintmax_t MaxFileBytes = 64u << 20;
+    /// Files larger than this are refused as foreign (a save is a few kilobytes); the
+    /// save's writer refuses to write a larger message.
+    static constexpr std::uintmax_t MaxFileBytes = Engine::Nrbf::Limits{}.MaxBytes;
 
     /// Data directory + stem + "_" + the type's simple name ("<dir>/saves_DataGameState").
     template <class T>
@@ -77,9 +79,9 @@ public:
     /// Writes the record's binary form, first keeping the file it replaces as the
     /// backup when that file reads (a damaged one never becomes the backup). Throws
     /// std::runtime_error when it cannot be written, std::invalid_argument for an
-    /// empty record, and whatever the encoder throws; the old save is then untouched
-    /// and the cache not updated. A backup that cannot be written is a warning line
-    /// once the save itself is written.
+    /// empty record or one its format refuses (a state that would not load again);
+    /// the old save is then untouched and the cache not updated. A backup that cannot
+    /// be written is a warning line once the save itself is written.
     template <class T>
     void Save(const std::string& stem, const std::shared_ptr<T>& record) {
         RequireRecord<T>(record, "Save");

@@ -1,11 +1,13 @@
 #include "state/GameStateFormat.h"
 
 #include <span>
+#include <stdexcept>
 #include <utility>
 #include <unordered_map>
 
 #include "engine/nrbf/Nrbf.h"
 #include "engine/nrbf/NrbfWriter.h"
+#include "engine/nrbf/Utf8Text.h"
 
 namespace Template::Data {
 namespace Nrbf = Engine::Nrbf;
@@ -75,6 +77,8 @@ public:
         _out.End();
         return std::move(_out.Bytes());
     }
+    /// What the written message costs a reader, against Limits::MaxValues.
+    std::size_t Values() const { return _out.Values(); }
 
 private:
     enum class Kind : std::uint8_t {
@@ -222,8 +226,12 @@ private:
 
 class StateReader {
 public:
-    StateReader(const Nrbf::Message& message, std::string& error)
-        : _message(message), _error(error), _bound(message.ObjectCount()), _busy(message.ObjectCount()) {}
+    StateReader(const Nrbf::Message& message, std::string& error, std::uintmax_t maxTextBytes)
+        : _message(message),
+          _error(error),
+          _textBytesLeft(maxTextBytes),
+          _bound(message.ObjectCount()),
+          _busy(message.ObjectCount()) {}
 
     std::shared_ptr<DataGameState> Read() {
         const Nrbf::Object* root = Find(_message.RootId);
@@ -296,7 +304,7 @@ private:
         if (!Primitive(object, name, Nrbf::PrimitiveType::DateTime, value, usual)) return false;
         const auto raw = static_cast<std::uint64_t>(value->Integer);
         out.Ticks = static_cast<std::int64_t>(raw & 0x3FFFFFFFFFFFFFFFull);
-        if (out.Ticks > Engine::DateTime::MaxTicks) return Fail(std::string(object.Class->Name) + "." + std::string(name) + " is past the calendar");
+        if (!out.IsInCalendar()) return Fail(std::string(object.Class->Name) + "." + std::string(name) + " is past the calendar");
         const unsigned kind = static_cast<unsigned>(raw >> 62);
         // Kind 3 is how .NET marks a local time in the repeated hour of a clock change.
         out.Kind = kind == 0 ? Engine::DateTimeKind::Unspecified
@@ -320,7 +328,12 @@ private:
             return true;
         }
         if (object->What != Nrbf::Object::Kind::String) return Fail(std::string(where) + " is not a string");
-        out.assign(object->Text);
+        out = Nrbf::DecodeUtf8(object->Text);
+        // One string may be referred to by any number of records, and each gets a
+        // copy: the copies together may not outgrow what a save may hold.
+        if (out.size() > _textBytesLeft)
+            return Fail(std::string(where) + ": the save's texts add up to more than a save may hold");
+        _textBytesLeft -= out.size();
         return true;
     }
     // A generic list of `element`: its `_items` array and `_size` count; a null list is empty.
@@ -460,6 +473,7 @@ private:
 
     const Nrbf::Message& _message;
     std::string& _error;
+    std::uintmax_t _textBytesLeft;
     struct Checked {
         const Nrbf::ClassInfo* Layout = nullptr;
         const char* Name = nullptr;
@@ -469,14 +483,70 @@ private:
     std::vector<bool> _busy;
 };
 
+// ---------------------------------------------------------------------------
+// What the writer refuses: whatever the reader would refuse of a state, so that a
+// save that was written always loads.
+
+bool Refuse(std::string& error, const std::string& why) {
+    error = "DataGameState cannot be saved: " + why;
+    return false;
+}
+
+std::string Entries(const DataGameState& state) {
+    return "Crowd has " + std::to_string(state.Crowd.size()) + " entries, BuildingStates " +
+           std::to_string(state.BuildingStates.size()) + ", NeutralUnitsState " +
+           std::to_string(state.NeutralUnitsState.size());
+}
+
+std::string Shown(const Engine::DateTime& moment) {
+    return moment.Ticks < 0 ? "of ticks " + std::to_string(moment.Ticks) : moment.ToString();
+}
+
 }  // namespace
 
-std::string EncodeGameState(const DataGameState& state) { return StateWriter().Write(state); }
+bool EncodeGameState(const DataGameState& state, std::string& bytes, std::string& error, Nrbf::Limits limits) {
+    if (!state.AppClosedDateTime.IsInCalendar())
+        return Refuse(error, "AppClosedDateTime " + Shown(state.AppClosedDateTime) +
+                                 " lies outside the calendar (0001-01-01 to 9999-12-31)");
+    // Every entry of a list costs at least one value: a state far beyond the limit
+    // is refused before a message is built for it.
+    const std::size_t entries = state.Crowd.size() + state.BuildingStates.size() + state.NeutralUnitsState.size();
+    if (entries > limits.MaxValues)
+        return Refuse(error, "it would hold at least " + std::to_string(entries) + " values, where a save may hold " +
+                                 std::to_string(limits.MaxValues) + " (" + Entries(state) + ")");
+    StateWriter writer;
+    std::string written = writer.Write(state);
+    if (writer.Values() > limits.MaxValues)
+        return Refuse(error, "it would hold " + std::to_string(writer.Values()) + " values, where a save may hold " +
+                                 std::to_string(limits.MaxValues) + " (" + Entries(state) + ")");
+    if (written.size() > limits.MaxBytes) {
+        std::size_t texts = 0;
+        for (const auto& building : state.BuildingStates) {
+            if (!building) continue;
+            texts += building->BuildingId.size();
+            if (building->LoadedResources && building->LoadedResources->BuildAfter)
+                texts += building->LoadedResources->BuildAfter->BuildingId.size();
+        }
+        return Refuse(error, "it would take " + std::to_string(written.size()) + " bytes, where a save may take " +
+                                 std::to_string(limits.MaxBytes) + " (the buildings' ids hold " +
+                                 std::to_string(texts) + ")");
+    }
+    bytes = std::move(written);
+    return true;
+}
 
-std::shared_ptr<DataGameState> DecodeGameState(const std::uint8_t* bytes, std::size_t size, std::string& error) {
+std::string EncodeGameState(const DataGameState& state) {
+    std::string bytes;
+    std::string error;
+    if (!EncodeGameState(state, bytes, error)) throw std::invalid_argument(error);
+    return bytes;
+}
+
+std::shared_ptr<DataGameState> DecodeGameState(const std::uint8_t* bytes, std::size_t size, std::string& error,
+                                               Nrbf::Limits limits) {
     Nrbf::Message message;
-    if (!Nrbf::Read(bytes, size, message, error)) return nullptr;
-    auto state = StateReader(message, error).Read();
+    if (!Nrbf::Read(bytes, size, message, error, limits)) return nullptr;
+    auto state = StateReader(message, error, limits.MaxBytes).Read();
     if (!state && error.empty()) error = "the save could not be read";
     return state;
 }

@@ -53,6 +53,10 @@ std::string EnumName(E value) {
 
 namespace Detail {
 const char* JsonKindName(const Json& value);
+/// `value` as JSON text for a message, cut at about 100 characters; a value nested
+/// deeper than a few levels is named by its kind only ("an array"), since writing
+/// it out would recurse once per level of a hostile file.
+std::string ShownInMessage(const Json& value);
 /// Loads the configuration asset at `path` for a field being read (errors name the field).
 std::shared_ptr<ScriptableObject> LoadAssetForField(const std::string& path, LoadContext& context);
 /// Loads the template at `path` (a ".json" file) for a field being read.
@@ -219,6 +223,10 @@ struct FieldTraits<Color> {
 template <class E>
 struct FieldTraits<std::vector<E>> {
     static void Read(std::vector<E>& field, const Json& value, LoadContext& context) {
+        if (value.is_null() && context.FileOrigin() == LoadContext::Origin::Save) {
+            field.clear();
+            return;
+        }
         if (!value.is_array()) {
             context.Error(std::string("expected an array, found ") + Detail::JsonKindName(value));
             return;
@@ -253,6 +261,10 @@ struct FieldTraits<std::vector<E>> {
 template <>
 struct FieldTraits<std::vector<bool>> {
     static void Read(std::vector<bool>& field, const Json& value, LoadContext& context) {
+        if (value.is_null() && context.FileOrigin() == LoadContext::Origin::Save) {
+            field.clear();
+            return;
+        }
         if (!value.is_array()) {
             context.Error(std::string("expected an array, found ") + Detail::JsonKindName(value));
             return;
@@ -359,15 +371,15 @@ struct FieldTraits<DateTime> {
         if (ticks == value.end() || !ticks->is_number_integer() || kind == value.end() || !kind->is_string() ||
             !ParseKind(kind->get<std::string>(), parsed)) {
             context.Error("expected {\"Ticks\": <whole number>, \"Kind\": \"Local\"|\"Utc\"|\"Unspecified\"}, found " +
-                          value.dump());
+                          Detail::ShownInMessage(value));
             return;
         }
-        const std::int64_t count = ticks->get<std::int64_t>();
-        if (count < 0 || count > DateTime::MaxTicks) {
-            context.Error("ticks " + std::to_string(count) + " are outside the calendar");
+        const DateTime read{ticks->get<std::int64_t>(), parsed};  // past the int64 range: negative, so refused
+        if (!read.IsInCalendar()) {
+            context.Error("ticks " + ticks->dump() + " are outside the calendar");
             return;
         }
-        field = {count, parsed};
+        field = read;
     }
     static void Write(const DateTime& field, Json& out) { out = {{"Ticks", field.Ticks}, {"Kind", KindName(field.Kind)}}; }
     static void Remap(DateTime&, const RemapTable&) {}

@@ -10,7 +10,8 @@ void LoadContext::Error(std::string_view what) {
     ++_errors;
     // Built with append: GCC 12 warns falsely (-Wrestrict) on chains of operator+.
     std::string line;
-    line.append("assets/").append(_file);
+    if (_origin == Origin::Assets) line.append("assets/");
+    line.append(_file);
     if (!_object.empty()) line.append(": object '").append(_object).append("'");
     if (!_field.empty()) line.append(_object.empty() ? ": field '" : ", field '").append(_field).append("'");
     line.append(": ").append(what);

@@ -3,6 +3,7 @@
 // the file exists, and the root that paths in the file are relative to.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,10 +16,18 @@ class Scene;
 
 class LoadContext {
 public:
-    /// `file` is the path under assets/ used in messages.
-    explicit LoadContext(std::string file) : _file(std::move(file)) {}
+    /// Where a file comes from, which decides how messages name it and what it may hold.
+    enum class Origin : std::uint8_t {
+        Assets,  // designer data: `file` is its path under assets/, and lists must be arrays
+        Save,    // a save's JSON form, anywhere: named as given; a null list reads as an empty
+                 // one, as the binary save's reader takes it
+    };
+
+    /// `file` is the path used in messages (under assets/ for designer data).
+    explicit LoadContext(std::string file, Origin origin = Origin::Assets) : _file(std::move(file)), _origin(origin) {}
 
     const std::string& File() const { return _file; }
+    Origin FileOrigin() const { return _origin; }
     /// Writes one error line: "<file>: object '<path>', field '<field>': <what>".
     void Error(std::string_view what);
     int ErrorCount() const { return _errors; }
@@ -55,6 +64,7 @@ private:
         std::function<void(LoadContext&)> Fix;
     };
     std::string _file;
+    Origin _origin;
     std::string _object;
     std::string _field;
     int _errors = 0;

@@ -51,6 +51,24 @@ const char* JsonKindName(const Json& value) {
         default: return "something else";
     }
 }
+
+namespace {
+bool NestedAtMost(const Json& value, int levels) {
+    if (!value.is_structured()) return true;
+    if (levels == 0) return false;
+    return std::all_of(value.begin(), value.end(), [&](const Json& inner) { return NestedAtMost(inner, levels - 1); });
+}
+}  // namespace
+
+std::string ShownInMessage(const Json& value) {
+    constexpr std::size_t kLongest = 100;
+    if (!NestedAtMost(value, 4)) return JsonKindName(value);
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() <= kLongest) return text;
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return text.substr(0, cut) + "...";
+}
 }  // namespace Detail
 
 void FieldTraits<Color>::Read(Color& field, const Json& value, LoadContext& context) {

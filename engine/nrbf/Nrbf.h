@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/nrbf/NrbfLimits.h"
+
 namespace Engine::Nrbf {
 
 enum class RecordType : std::uint8_t {
@@ -137,15 +139,9 @@ private:
     std::vector<std::unique_ptr<ClassInfo>> _classes;
 };
 
-/// Limits that keep a hostile message from costing unbounded memory or time.
-struct ReadLimits {
-    std::size_t MaxValues = 1u << 18;  // member values, member names and array elements, in all
-    int MaxDepth = 64;                 // records nested inside member values
-};
-
 /// Reads one message from `bytes` (which the message then refers into); whatever
 /// follows the end-of-message record is ignored. False, with the reason in `error`, for anything that is not a complete,
-/// well-formed message within the limits.
-bool Read(const std::uint8_t* bytes, std::size_t size, Message& message, std::string& error, ReadLimits limits = {});
+/// well-formed message within the limits (input longer than `limits.MaxBytes` included).
+bool Read(const std::uint8_t* bytes, std::size_t size, Message& message, std::string& error, Limits limits = {});
 
 }  // namespace Engine::Nrbf

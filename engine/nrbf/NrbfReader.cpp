@@ -21,7 +21,7 @@ std::int32_t Message::IndexOf(std::int32_t id) const {
 // what remains of the input (and the value budget) before anything is allocated.
 class Parser {
 public:
-    Parser(const std::uint8_t* bytes, std::size_t size, Message& message, ReadLimits limits)
+    Parser(const std::uint8_t* bytes, std::size_t size, Message& message, Limits limits)
         : _bytes(bytes), _size(size), _message(message), _budget(limits.MaxValues), _maxDepth(limits.MaxDepth) {
         // Rough guesses from the size, capped so that a large hostile file reserves little.
         _message._values.reserve(std::min<std::size_t>(size / 4, 1u << 16));
@@ -512,8 +512,12 @@ private:
     std::unordered_map<std::int32_t, const ClassInfo*> _layouts;  // class records by id
 };
 
-bool Read(const std::uint8_t* bytes, std::size_t size, Message& message, std::string& error, ReadLimits limits) {
+bool Read(const std::uint8_t* bytes, std::size_t size, Message& message, std::string& error, Limits limits) {
     message = Message{};
+    if (size > limits.MaxBytes) {
+        error = std::to_string(size) + " bytes are more than a message may have (" + std::to_string(limits.MaxBytes) + ")";
+        return false;
+    }
     Parser parser(bytes, size, message, limits);
     if (parser.Run()) return true;
     error = parser.Error();

@@ -1,5 +1,8 @@
 #include "engine/nrbf/NrbfWriter.h"
 
+#include <algorithm>
+#include <cassert>
+
 namespace Engine::Nrbf {
 
 void Writer::LengthPrefixed(std::string_view text) {
@@ -32,6 +35,8 @@ void Writer::Library(std::int32_t id, std::string_view name) {
 void Writer::ClassWithMembersAndTypes(std::int32_t id, std::string_view className,
                                       std::span<const MemberType> members, std::int32_t libraryId) {
     Record(libraryId ? RecordType::ClassWithMembersAndTypes : RecordType::SystemClassWithMembersAndTypes);
+    _memberCounts.emplace_back(id, members.size());
+    _values += 2 * members.size();  // the names, then this instance's values
     Raw(id);
     LengthPrefixed(className);
     Raw(static_cast<std::int32_t>(members.size()));
@@ -53,6 +58,10 @@ void Writer::ClassWithMembersAndTypes(std::int32_t id, std::string_view classNam
 }
 
 void Writer::ClassWithId(std::int32_t id, std::int32_t metadataId) {
+    const auto layout = std::find_if(_memberCounts.begin(), _memberCounts.end(),
+                                     [metadataId](const auto& entry) { return entry.first == metadataId; });
+    assert(layout != _memberCounts.end() && "ClassWithId must reuse a class record written before");
+    if (layout != _memberCounts.end()) _values += layout->second;
     Record(RecordType::ClassWithId);
     Raw(id);
     Raw(metadataId);
@@ -85,6 +94,7 @@ void Writer::Nulls(std::int32_t count) {
 
 void Writer::ArraySinglePrimitive(std::int32_t id, std::int32_t length, PrimitiveType type) {
     Record(RecordType::ArraySinglePrimitive);
+    _values += static_cast<std::size_t>(length);
     Raw(id);
     Raw(length);
     Byte(static_cast<std::uint8_t>(type));
@@ -92,6 +102,7 @@ void Writer::ArraySinglePrimitive(std::int32_t id, std::int32_t length, Primitiv
 
 void Writer::ArrayOfClass(std::int32_t id, std::int32_t length, std::string_view className, std::int32_t libraryId) {
     Record(RecordType::BinaryArray);
+    _values += static_cast<std::size_t>(length);
     Raw(id);
     Byte(0);                // single-dimension
     Raw(std::int32_t{1});   // rank

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/nrbf/Nrbf.h"
@@ -25,6 +26,10 @@ struct MemberType {
 class Writer {
 public:
     std::string& Bytes() { return _bytes; }
+    /// What a reader charges against Limits::MaxValues for the records written so
+    /// far: the member names and member values of class records, and the elements of
+    /// arrays. The caller compares it with the limit once the message is written.
+    std::size_t Values() const { return _values; }
 
     void Header(std::int32_t rootId);
     void Library(std::int32_t id, std::string_view name);
@@ -69,6 +74,8 @@ private:
     }
 
     std::string _bytes;
+    std::size_t _values = 0;
+    std::vector<std::pair<std::int32_t, std::size_t>> _memberCounts;  // each class record's id and member count (a few)
 };
 
 }  // namespace Engine::Nrbf

@@ -22,6 +22,9 @@ struct DateTime {
     static constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;
 
     bool operator==(const DateTime&) const = default;
+    /// Whether the moment lies in the calendar, 0001-01-01 00:00 to MaxTicks: the
+    /// only moments a save may hold.
+    bool IsInCalendar() const { return Ticks >= 0 && Ticks <= MaxTicks; }
     /// "2026-12-23 10:04:05.1234567" (for tools and logs).
     std::string ToString() const;
 

@@ -1,12 +1,17 @@
 // The save's binary form: a round trip keeps everything (shared records stay
 // shared), the reader accepts the other record forms a conforming writer may
 // choose, and damaged, truncated, foreign or hostile input ends in an error, never
-// in a crash or an unbounded allocation.
+// in a crash or an unbounded allocation. Texts read as .NET reads them, and the
+// writer refuses whatever the reader would refuse.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
+#include <vector>
 
+#include "engine/data/Reflect.h"
 #include "engine/nrbf/Nrbf.h"
+#include "engine/nrbf/NrbfLimits.h"
 #include "engine/nrbf/NrbfWriter.h"
 #include "state/GameStateFormat.h"
 
@@ -76,6 +81,150 @@ TEST(SaveFormat, BytesAfterTheEndOfTheMessageAreIgnored) {
     const std::string bytes = Template::Data::EncodeGameState(SampleState()) + std::string(300, '\x07');
     std::string error;
     EXPECT_TRUE(Decode(bytes, error)) << error;
+}
+
+// Every position of a save, each changed in a few ways: what reads must print as
+// JSON (the export tool) and save again (the game), and anything else is an error.
+TEST(SaveFormat, EveryOneByteChangeOfASaveEndsInAnErrorOrAStateThatPrintsAndSavesAgain) {
+    const std::string bytes = Template::Data::EncodeGameState(SampleState());
+    int read = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (const unsigned char flip : {0xFF, 0x01, 0x80, 0x40}) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " ^ " + std::to_string(flip));
+            std::string changed = bytes;
+            changed[at] = static_cast<char>(changed[at] ^ flip);
+            std::string error;
+            const auto state = Decode(changed, error);
+            if (!state) {
+                EXPECT_FALSE(error.empty());
+                continue;
+            }
+            ++read;
+            Engine::Json json = Engine::Json::object();
+            Engine::WriteFields(Engine::Reflect<DataGameState>(), state.get(), json);
+            EXPECT_NO_THROW(json.dump(2));
+            std::string again;
+            ASSERT_NO_THROW(again = Template::Data::EncodeGameState(*state));
+            EXPECT_TRUE(Decode(again, error)) << error;
+        }
+    }
+    EXPECT_GT(read, 0) << "some changes (in counts and flags) still read";
+}
+
+TEST(SaveFormat, IllFormedUtf8InATextReadsAsReplacementCharacters) {
+    DataGameState state = SampleState();
+    state.BuildingStates[0]->BuildingId = "Hu\xC3t\xFF";  // a start cut short, a byte that starts nothing
+    state.BuildingStates[1]->LoadedResources->BuildAfter->BuildingId = "\xED\xA0\x80";  // a surrogate
+    std::string error;
+    const auto read = Decode(Template::Data::EncodeGameState(state), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->BuildingStates[0]->BuildingId, "Hu\xEF\xBF\xBDt\xEF\xBF\xBD");
+    EXPECT_EQ(read->BuildingStates[1]->LoadedResources->BuildAfter->BuildingId,
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(read->BuildingStates[2]->BuildingId, "Armory") << "well-formed texts are kept";
+}
+
+// A state the reader would refuse is never written: the game would lose it at the
+// next start. Each refusal names the field.
+TEST(SaveFormat, AStateTheReaderWouldRefuseIsNotWritten) {
+    constexpr std::size_t kBudget = Nrbf::Limits{}.MaxValues;
+    struct Case {
+        const char* Name;
+        void (*Change)(DataGameState&);
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"a crowd of a million members", [](DataGameState& s) { s.Crowd.assign(1'000'000, 1); },
+         "Crowd has 1000000 entries"},
+        {"a million neutral cavemen", [](DataGameState& s) { s.NeutralUnitsState.assign(1'000'000, true); },
+         "NeutralUnitsState 1000000"},
+        // Fewer entries than the budget, but the lists' and records' own values tip it over.
+        {"a crowd a few entries short of the budget", [](DataGameState& s) { s.Crowd.assign(kBudget - 8, 1); },
+         "values, where a save may hold 262144"},
+        {"a closing time a tick past the calendar",
+         [](DataGameState& s) { s.AppClosedDateTime.Ticks = Engine::DateTime::MaxTicks + 1; },
+         "AppClosedDateTime 10000-01-01 00:00:00.0000000 lies outside the calendar"},
+        {"a closing time before the calendar", [](DataGameState& s) { s.AppClosedDateTime.Ticks = -1; },
+         "AppClosedDateTime of ticks -1 lies outside the calendar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DataGameState state = SampleState();
+        c.Change(state);
+        try {
+            Template::Data::EncodeGameState(state);
+            ADD_FAILURE() << "written";
+        } catch (const std::invalid_argument& refused) {
+            EXPECT_NE(std::string(refused.what()).find(c.Reason), std::string::npos) << refused.what();
+        }
+    }
+}
+
+TEST(SaveFormat, TheCalendarsFirstAndLastTicksAreWrittenAndRead) {
+    for (const std::int64_t ticks : {std::int64_t{0}, Engine::DateTime::MaxTicks}) {
+        DataGameState state = SampleState();
+        state.AppClosedDateTime = {ticks, Engine::DateTimeKind::Local};
+        std::string error;
+        const auto read = Decode(Template::Data::EncodeGameState(state), error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->AppClosedDateTime, state.AppClosedDateTime);
+    }
+}
+
+// For states of several shapes and every budget around their size, the writer
+// writes exactly when the reader would read what it wrote.
+TEST(SaveFormat, TheWriterAndTheReaderDrawTheLimitsAtTheSamePlace) {
+    struct Shape {
+        const char* Name;
+        DataGameState State;
+    };
+    std::vector<Shape> shapes;
+    shapes.push_back({"the sample, with a shared record and a dependency", SampleState()});
+    shapes.push_back({"an empty state", DataGameState{}});
+    {
+        DataGameState state = SampleState();
+        state.BuildingStates.insert(state.BuildingStates.begin() + 1, 2, nullptr);
+        state.BuildingStates.push_back(state.BuildingStates[0]);  // the same building twice
+        shapes.push_back({"null and repeated buildings", std::move(state)});
+    }
+    {
+        DataGameState state = SampleState();
+        state.Crowd.assign(150, 2);
+        state.NeutralUnitsState.assign(40, false);
+        shapes.push_back({"a large crowd", std::move(state)});
+    }
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        const std::string whole = Template::Data::EncodeGameState(shape.State);
+        int wrote = 0;
+        for (std::size_t budget = 1; budget <= 400; ++budget) {
+            SCOPED_TRACE("a budget of " + std::to_string(budget) + " values");
+            const Nrbf::Limits limits{.MaxValues = budget};
+            std::string bytes, error, readError;
+            const bool written = Template::Data::EncodeGameState(shape.State, bytes, error, limits);
+            const bool read = Template::Data::DecodeGameState(reinterpret_cast<const std::uint8_t*>(whole.data()),
+                                                              whole.size(), readError, limits) != nullptr;
+            EXPECT_EQ(written, read) << error << readError;
+            if (written) {
+                EXPECT_EQ(bytes, whole);
+                ++wrote;
+            } else {
+                EXPECT_TRUE(bytes.empty());
+                EXPECT_NE(error.find("DataGameState cannot be saved"), std::string::npos) << error;
+            }
+        }
+        EXPECT_GT(wrote, 0);
+        EXPECT_LT(wrote, 400);
+        for (std::size_t size = whole.size() - 2; size <= whole.size() + 2; ++size) {
+            SCOPED_TRACE("at most " + std::to_string(size) + " bytes");
+            const Nrbf::Limits limits{.MaxBytes = size};
+            std::string bytes, error, readError;
+            EXPECT_EQ(Template::Data::EncodeGameState(shape.State, bytes, error, limits),
+                      Template::Data::DecodeGameState(reinterpret_cast<const std::uint8_t*>(whole.data()),
+                                                      whole.size(), readError, limits) != nullptr)
+                << error << readError;
+        }
+    }
 }
 
 TEST(SaveFormat, EveryTruncationIsAnErrorAndNeverACrash) {
@@ -311,10 +460,8 @@ std::string ListLongerThanItsArray() {
     m.Int32(5);
     return m.Bytes();
 }
-// Two buildings, the second of which names as its loaded resources the first one's
-// building dependency: one record standing for two kinds of thing.
-std::string OneRecordAsTwoKinds() {
-    Message m;
+// The untyped root's values: its buildings in object 10, no crowd and no neutral cavemen.
+void RootWithBuildingsOnly(Message& m) {
     UntypedRoot(m);
     m.out.Reference(10);
     for (int value : {4, 5, 6}) {
@@ -333,7 +480,12 @@ std::string OneRecordAsTwoKinds() {
     m.out.DateTime(1000, 1);
     TypedPrimitive(m, PT::Int32);
     m.Int32(0);
-
+}
+// Two buildings, the second of which names as its loaded resources the first one's
+// building dependency: one record standing for two kinds of thing.
+std::string OneRecordAsTwoKinds() {
+    Message m;
+    RootWithBuildingsOnly(m);
     UntypedBuildingList(m, 2, 0, 2);
     const Nrbf::MemberType building[] = {{"BuildingId", BT::String}, {"BuildingLevel", BT::Primitive, PT::Int32},
                                          {"LoadedResources", BT::Object}};
@@ -358,6 +510,27 @@ std::string OneRecordAsTwoKinds() {
     m.out.Reference(50);
     return m.Bytes();
 }
+// A text of 2 MB named as the id of 40 buildings: a message of 2 MB whose state
+// would hold 80 MB of ids, more than any save may.
+std::string OneTextForManyBuildings() {
+    constexpr int kBuildings = 40;
+    Message m;
+    RootWithBuildingsOnly(m);
+    UntypedBuildingList(m, kBuildings, 0, kBuildings);
+    const Nrbf::MemberType building[] = {{"BuildingId", BT::String}, {"BuildingLevel", BT::Primitive, PT::Int32},
+                                         {"LoadedResources", BT::Object}};
+    m.out.ClassWithMembersAndTypes(12, "Template.Data.BuildingState", building, 2);
+    m.out.String(13, std::string(2u << 20, 'x'));
+    m.Int32(0);
+    m.out.Null();
+    for (int i = 1; i < kBuildings; ++i) {
+        m.out.ClassWithId(100 + i, 12);
+        m.out.Reference(13);
+        m.Int32(0);
+        m.out.Null();
+    }
+    return m.Bytes();
+}
 std::string MissingEnd() {
     std::string bytes = Template::Data::EncodeGameState(SampleState());
     bytes.pop_back();
@@ -380,6 +553,7 @@ const Hostile kHostile[] = {
     {"a list counting more than its array", ListLongerThanItsArray, "counts more items"},
     {"no end record", MissingEnd, "ends early"},
     {"one record as two kinds of thing", OneRecordAsTwoKinds, "expected a Ombrask.Controllers.BuildingRequirements"},
+    {"one long text named by many buildings", OneTextForManyBuildings, "texts add up to more than a save may hold"},
 };
 
 TEST(SaveFormat, DamagedForeignAndHostileInputEndsInOneClearError) {

@@ -249,6 +249,45 @@ TEST_F(ToolSaverTest, AnEmptyRecordIsRefusedBeforeAnyFileIsTouched) {
     ExpectSmallCamp(*read);
 }
 
+// A state whose save the reader would refuse (a crowd beyond the value budget, a
+// closing time past the calendar) is refused before the file is touched: the game
+// keeps its last good save.
+TEST_F(ToolSaverTest, AStateThatWouldNotLoadAgainIsRefusedAndTheOldSaveStays) {
+    saver.IsUseCash = true;
+    const auto old = SmallCamp();
+    saver.Save(kStem, old);
+    const std::string oldBytes = ReadBytes(SavePath());
+    struct Case {
+        const char* Name;
+        void (*Change)(DataGameState&);
+        const char* Field;
+    };
+    const Case cases[] = {
+        {"a crowd of a million members", [](DataGameState& s) { s.Crowd.assign(1'000'000, 1); }, "Crowd"},
+        {"a closing time past the calendar",
+         [](DataGameState& s) { s.AppClosedDateTime.Ticks = Engine::DateTime::MaxTicks + 10'000'000; },
+         "AppClosedDateTime"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto state = SmallCamp();
+        c.Change(*state);
+        try {
+            saver.Save(kStem, state);
+            ADD_FAILURE() << "saved";
+        } catch (const std::invalid_argument& refused) {
+            EXPECT_NE(std::string(refused.what()).find(c.Field), std::string::npos) << refused.what();
+        }
+        EXPECT_EQ(ReadBytes(SavePath()), oldBytes);
+        EXPECT_EQ(dir.Files(), (std::set<std::string>{"saves_DataGameState"}));
+        EXPECT_EQ(saver.Load<DataGameState>(kStem), old) << "the cache keeps the last record that was saved";
+    }
+    saver.IsUseCash = false;
+    const auto read = saver.Load<DataGameState>(kStem);
+    ASSERT_TRUE(read);
+    ExpectSmallCamp(*read);
+}
+
 TEST_F(ToolSaverTest, SaveToJsonReplacesTheBinaryWithTheFieldsByName) {
     saver.Save(kStem, BigCamp());
     saver.SaveToJson(kStem, SmallCamp());
