@@ -102,10 +102,17 @@ struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
     static void Read(M& field, const Json& value, LoadContext& context) {
-        if (value.is_number())
-            field = value.get<M>();
-        else
+        if (!value.is_number()) {
             context.Error(std::string("expected a number, found ") + Detail::JsonKindName(value));
+            return;
+        }
+        // A double beyond the field's precision would turn into infinity (or worse).
+        const double number = value.get<double>();
+        if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<M>::max()))) {
+            context.Error("number " + value.dump() + " is too large for this field");
+            return;
+        }
+        field = static_cast<M>(number);
     }
     static void Write(const M& field, Json& out) {
         if (std::isfinite(field))
@@ -169,7 +176,14 @@ bool ReadFloats(const Json& value, float (&out)[N], LoadContext& context) {
         context.Error("expected an array of " + std::to_string(N) + " numbers, found " + value.dump());
         return false;
     }
-    for (std::size_t i = 0; i < N; ++i) out[i] = value[i].get<float>();
+    for (std::size_t i = 0; i < N; ++i) {
+        const double number = value[i].get<double>();
+        if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+            context.Error("number " + value[i].dump() + " is too large for this field");
+            return false;
+        }
+        out[i] = static_cast<float>(number);
+    }
     return true;
 }
 }  // namespace Detail
