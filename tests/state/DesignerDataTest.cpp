@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/ObjectBuilder.h"
+#include "engine/data/SceneFiles.h"
 #include "engine/data/TypeRegistry.h"
 #include "framework/FrameworkTypes.h"
 #include "framework/ToolSaver.h"
@@ -257,10 +258,27 @@ TEST_F(DesignerDataTest, SaveFilesAreNamedInsideTheDataDirectoryOrNotAtAll) {
 }
 
 TEST_F(DesignerDataTest, TheShippedAssetsLoadWithoutReports) {
-    Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
-    for (const char* path : {"configs/ConfigMain.json", "configs/GameSettings.json"}) {
-        SCOPED_TRACE(path);
-        EXPECT_TRUE(Engine::AssetDatabase::Instance().LoadAsset(path));
+    Engine::AssetDatabase& database = Engine::AssetDatabase::Instance();
+    database.SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
+    // Every configuration asset, then every scene built object by object, as a scene load builds it.
+    for (const auto& entry : fs::recursive_directory_iterator(OMBRASK_DEFAULT_ASSETS_DIR)) {
+        const std::string path = fs::relative(entry.path(), OMBRASK_DEFAULT_ASSETS_DIR).generic_string();
+        if (!path.starts_with("configs/") && !path.starts_with("items/")) continue;
+        if (entry.path().extension() == ".json") EXPECT_TRUE(database.LoadAsset(path)) << path;
+    }
+    const Engine::SceneFiles files;
+    ASSERT_FALSE(files.Scenes().empty());
+    for (const auto& listed : files.Scenes()) {
+        SCOPED_TRACE(listed.Path);
+        std::string error;
+        const std::optional<Engine::Json> json = database.ReadJson(listed.Path + ".json", error);
+        ASSERT_TRUE(json) << error;
+        Engine::Scene scene(listed.Name, listed.Path, false);
+        Engine::LoadContext context(listed.Path + ".json");
+        context.SetScene(&scene);
+        for (const Engine::Json& object : (*json)["objects"]) Engine::BuildObject(object, scene, nullptr, context);
+        context.RunDeferred();
+        EXPECT_EQ(context.ErrorCount(), 0);
     }
     EXPECT_TRUE(capture.Lines(Engine::LogLevel::Error).empty())
         << testing::PrintToString(capture.Lines(Engine::LogLevel::Error));
