@@ -263,8 +263,12 @@ TEST_F(DesignerDataTest, TheShippedAssetsLoadWithoutReports) {
     // Every configuration asset, then every scene built object by object, as a scene load builds it.
     for (const auto& entry : fs::recursive_directory_iterator(OMBRASK_DEFAULT_ASSETS_DIR)) {
         const std::string path = fs::relative(entry.path(), OMBRASK_DEFAULT_ASSETS_DIR).generic_string();
-        if (!path.starts_with("configs/") && !path.starts_with("items/")) continue;
-        if (entry.path().extension() == ".json") EXPECT_TRUE(database.LoadAsset(path)) << path;
+        if ((!path.starts_with("configs/") && !path.starts_with("items/")) || entry.path().extension() != ".json")
+            continue;
+        std::string error;
+        const std::optional<Engine::Json> json = database.ReadJson(path, error);
+        if (!json || !json->is_object() || !json->contains("type")) continue;  // models, animators: not assets
+        EXPECT_TRUE(database.LoadAsset(path)) << path;
     }
     const Engine::SceneFiles files;
     ASSERT_FALSE(files.Scenes().empty());
