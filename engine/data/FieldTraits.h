@@ -151,7 +151,28 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
             }
             context.Error("unknown value \"" + value.get<std::string>() + "\"");
         } else if (value.is_number_integer()) {
-            field = static_cast<E>(value.get<Underlying>());
+            // A named enumeration has no values past its names: a number there would be
+            // played as a kind that does not exist.
+            const auto& names = EnumNames<E>::Names;
+            const bool named = names.size() > 0;
+            const bool fits = value.is_number_unsigned()
+                                  ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(
+                                                                      std::numeric_limits<Underlying>::max())
+                                  : value.get<std::int64_t>() >= static_cast<std::int64_t>(
+                                                                     std::numeric_limits<Underlying>::min()) &&
+                                        value.get<std::int64_t>() <= static_cast<std::int64_t>(
+                                                                         std::numeric_limits<Underlying>::max());
+            const bool known = fits && (!named || (value.get<std::int64_t>() >= 0 &&
+                                                   value.get<std::uint64_t>() < names.size()));
+            if (known) {
+                field = static_cast<E>(value.get<Underlying>());
+                return;
+            }
+            std::string expected;
+            for (const char* name : names) expected.append(expected.empty() ? "" : ", ").append(name);
+            context.Error(named ? "expected one of " + expected + " (or 0 to " + std::to_string(names.size() - 1) +
+                                      "), found " + value.dump()
+                                : "whole number " + value.dump() + " is out of range");
         } else {
             context.Error(std::string("expected a name or a whole number, found ") + Detail::JsonKindName(value));
         }

@@ -17,6 +17,7 @@
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/render/Mesh.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ public:
     std::vector<int> Levels{1};
     std::string Label = "plain";
     float Loose = 0;  // no range: anything a float holds
+    Engine::PrimitiveType Mesh = Engine::PrimitiveType::Box;
     template <class B>
     static void Describe(B& type) {
         type.Field("Count", &CheckedBalance::Count).Range(1, 100)
@@ -42,7 +44,8 @@ public:
             .Field("Size", &CheckedBalance::Size).Range(0, 10)
             .Field("Levels", &CheckedBalance::Levels).NotEmpty()
             .Field("Label", &CheckedBalance::Label).Require(&NoSpaces, "one word")
-            .Field("Loose", &CheckedBalance::Loose);
+            .Field("Loose", &CheckedBalance::Loose)
+            .Field("Mesh", &CheckedBalance::Mesh);
     }
 };
 
@@ -165,6 +168,36 @@ TEST_F(DataChecksTest, ANumberTooLargeForAFloatIsReportedNotTurnedIntoInfinity) 
     EXPECT_NE(errors[0].find("field 'Loose': number 1e+300 is too large for this field"), std::string::npos)
         << errors[0];
     EXPECT_NE(errors[1].find("field 'Size': number 1e+300 is too large"), std::string::npos) << errors[1];
+}
+
+TEST_F(DataChecksTest, AnEnumerationNumberWithoutANameIsReportedAndTheDefaultStays) {
+    struct Case {
+        const char* Fields;
+        Engine::PrimitiveType Mesh;
+        const char* Error;  // empty: accepted
+    };
+    const std::vector<Case> cases{
+        {R"({"Mesh": "Cone"})", Engine::PrimitiveType::Cone, ""},
+        {R"({"Mesh": 5})", Engine::PrimitiveType::Plane, ""},
+        {R"({"Mesh": 6})", Engine::PrimitiveType::Sphere,
+         "field 'Mesh': expected one of Box, Sphere, Capsule, Cylinder, Cone, Plane (or 0 to 5), found 6"},
+        {R"({"Mesh": -1})", Engine::PrimitiveType::Sphere, "found -1"},
+        {R"({"Mesh": 257})", Engine::PrimitiveType::Sphere, "found 257"},  // would wrap round to Sphere's 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Fields);
+        capture.Clear();
+        CheckedBalance balance;
+        balance.Mesh = Engine::PrimitiveType::Sphere;
+        EXPECT_EQ(ReadBalance(c.Fields, balance).Mesh, c.Mesh);
+        const auto errors = Errors();
+        if (std::string(c.Error).empty()) {
+            EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+            EXPECT_NE(errors[0].find(c.Error), std::string::npos) << errors[0];
+        }
+    }
 }
 
 TEST_F(DataChecksTest, AListThatMustNotBeEmptyIsReportedWhenEmptyOrLeftOut) {
