@@ -9,7 +9,7 @@
 // A field may also say which values make sense for it, right after its name:
 //     type.Field("CavemenHP", &ConfigMain::CavemenHP).Range(1, 100000)
 //         .Field("MissionsList", &ConfigMain::MissionsList).NotEmpty()
-//         .Field("PathSaves", &GameSettings::PathSaves).Require(&IsStem, "a file name such as \"/saves\"");
+//         .Field("PathSaves", &GameSettings::PathSaves).Require(&GameSettings::IsSaveName, "a file name");
 // A value read from a file that falls outside is reported (file, object, field,
 // what is allowed) and the field keeps the value it had: its default, or the
 // template's value under an override. A list declared NotEmpty is reported when the
@@ -61,7 +61,6 @@ std::string ValueText(const M& value) {
 /// "expected a whole number from 1 to 100000, found -5; it stays 5".
 std::string OutOfRange(const std::string& value, double min, double max, bool whole, const std::string& kept);
 
-struct NoCheck {};
 template <class M>
 struct ValueCheck {
     bool (*Accepts)(const M&) = nullptr;
