@@ -74,7 +74,7 @@ public:
         type.Field("BuildingId", &BaseBuildingController::BuildingId)
             .Field("BuildingName", &BaseBuildingController::BuildingName)
             .Field("BuildingDescription", &BaseBuildingController::BuildingDescription)
-            .Field("ResGatherInterval", &BaseBuildingController::ResGatherInterval)
+            .Field("ResGatherInterval", &BaseBuildingController::ResGatherInterval).Range(0, 60)
             .Field("TutorSign", &BaseBuildingController::TutorSign)
             .Field("ContextDialogPoint", &BaseBuildingController::ContextDialogPoint)
             .Field("BuildingRequirements", &BaseBuildingController::BuildingRequirements);

@@ -24,6 +24,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/nrbf/NrbfLimits.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/RelativePath.h"
 #include "framework/Singleton.h"
 
 namespace Velkor::Common {
@@ -61,10 +62,20 @@ public:
     /// save's writer refuses to write a larger message.
     static constexpr std::uintmax_t MaxFileBytes = Engine::Nrbf::Limits{}.MaxBytes;
 
-    /// Data directory + stem + "_" + the type's simple name ("<dir>/saves_DataGameState").
+    /// True for a save name that stays inside the data directory: "/saves" (the
+    /// settings' form), "saves", "slot1/saves"; not "", "/", "/../evil" or "//evil".
+    static bool IsStem(const std::string& stem) {
+        return Engine::StaysInside(std::string_view(stem).substr(stem.starts_with('/') ? 1 : 0));
+    }
+    /// Data directory + "/" + stem + "_" + the type's simple name ("<dir>/saves_DataGameState"),
+    /// with one leading '/' of the stem dropped. Throws std::invalid_argument for a stem
+    /// that would leave the data directory (see IsStem).
     template <class T>
     static std::filesystem::path PathFor(const std::string& stem) {
-        return Engine::DataDirectory::Path().string() + stem + "_" + Engine::SimpleTypeName<T>();
+        if (!IsStem(stem))
+            throw std::invalid_argument("ToolSaver: the save name '" + stem + "' does not stay inside the data directory");
+        return Engine::DataDirectory::Path().string() + "/" + stem.substr(stem.starts_with('/') ? 1 : 0) + "_" +
+               Engine::SimpleTypeName<T>();
     }
     template <class T>
     static std::filesystem::path JsonPathFor(const std::string& stem) {

@@ -15,7 +15,7 @@ public:
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("Reward", &RewardedAdButton::Reward).Method("Watch", &RewardedAdButton::Watch);
+        type.Field("Reward", &RewardedAdButton::Reward).Range(0, 1000000).Method("Watch", &RewardedAdButton::Watch);
     }
 };
 

@@ -37,8 +37,9 @@ public:
 
     /// Nothing to do; the asset asks for it anyway.
     void Initialize() override {}
-    /// A copy of the mission at `index` modulo the list's length. Throws
-    /// std::logic_error when the list is empty (a configuration error).
+    /// A copy of the mission at `index` modulo the list's length. With an empty list
+    /// (a configuration error, reported when the asset loads) a blank mission, and
+    /// one error line per asset copy.
     Mission GetMission(int index) const;
     /// PeopleStartPrice + (step - 1) * PeoplePriceStep.
     int GetPeoplePrice(int step) const { return PeopleStartPrice + (step - 1) * PeoplePriceStep; }
@@ -47,24 +48,27 @@ public:
     static void Describe(B& type) {
         type.Field("InitGameState", &ConfigMain::InitGameState)
             .Field("DebugGameState", &ConfigMain::DebugGameState)
-            .Field("MissionsList", &ConfigMain::MissionsList)
-            .Field("PeopleStartPrice", &ConfigMain::PeopleStartPrice)
-            .Field("PeoplePriceStep", &ConfigMain::PeoplePriceStep)
-            .Field("PeopleInOneHouse", &ConfigMain::PeopleInOneHouse)
-            .Field("PeopleStartMaxCount", &ConfigMain::PeopleStartMaxCount)
-            .Field("WoodChopIntervalS", &ConfigMain::WoodChopIntervalS)
-            .Field("WoodFindRadius", &ConfigMain::WoodFindRadius)
-            .Field("SpearShotRadius", &ConfigMain::SpearShotRadius)
-            .Field("SpearShotIntervalS", &ConfigMain::SpearShotIntervalS)
-            .Field("WheatGrowthTimeS", &ConfigMain::WheatGrowthTimeS)
-            .Field("CavemenHP", &ConfigMain::CavemenHP)
-            .Field("InterCooldownS", &ConfigMain::InterCooldownS)
-            .Field("RevivePercentage", &ConfigMain::RevivePercentage)
-            .Field("Multiplier", &ConfigMain::Multiplier)
-            .Field("LoseCollectTimerS", &ConfigMain::LoseCollectTimerS)
-            .Field("NeutralUnitCatchRadius", &ConfigMain::NeutralUnitCatchRadius)
+            .Field("MissionsList", &ConfigMain::MissionsList).NotEmpty()
+            .Field("PeopleStartPrice", &ConfigMain::PeopleStartPrice).Range(0, 1000000)
+            .Field("PeoplePriceStep", &ConfigMain::PeoplePriceStep).Range(0, 1000000)
+            .Field("PeopleInOneHouse", &ConfigMain::PeopleInOneHouse).Range(0, 1000)
+            .Field("PeopleStartMaxCount", &ConfigMain::PeopleStartMaxCount).Range(1, 1000)
+            .Field("WoodChopIntervalS", &ConfigMain::WoodChopIntervalS).Range(0, 3600)
+            .Field("WoodFindRadius", &ConfigMain::WoodFindRadius).Range(0, 1000)
+            .Field("SpearShotRadius", &ConfigMain::SpearShotRadius).Range(0, 1000)
+            .Field("SpearShotIntervalS", &ConfigMain::SpearShotIntervalS).Range(0, 3600)
+            .Field("WheatGrowthTimeS", &ConfigMain::WheatGrowthTimeS).Range(0, 86400)
+            .Field("CavemenHP", &ConfigMain::CavemenHP).Range(1, 100000)
+            .Field("InterCooldownS", &ConfigMain::InterCooldownS).Range(0, 86400)
+            .Field("RevivePercentage", &ConfigMain::RevivePercentage).Range(0, 1)
+            .Field("Multiplier", &ConfigMain::Multiplier).Range(0, 1000)
+            .Field("LoseCollectTimerS", &ConfigMain::LoseCollectTimerS).Range(0, 3600)
+            .Field("NeutralUnitCatchRadius", &ConfigMain::NeutralUnitCatchRadius).Range(0, 1000)
             .Field("CharacterPrefabs", &ConfigMain::CharacterPrefabs);
     }
+
+private:
+    mutable bool _reportedNoMissions = false;
 };
 
 }  // namespace Template::Configs

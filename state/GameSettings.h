@@ -38,13 +38,17 @@ public:
     /// and logs "DONE!".
     void ClearSaves();
 
+    /// Whether `stem` may name the save files: it must stay inside the data directory.
+    static bool IsSaveName(const std::string& stem);
+
     template <class B>
     static void Describe(B& type) {
         type.Field("IsDebugGameState", &GameSettings::IsDebugGameState)
             .Field("IsSaveGame", &GameSettings::IsSaveGame)
             .Field("PathSaves", &GameSettings::PathSaves)
+            .Require(&IsSaveName, "a file name inside the data directory, such as \"/saves\"")
             .Field("MaxSecondsOffline", &GameSettings::MaxSecondsOffline)
-            .Field("TargetFrameRate", &GameSettings::TargetFrameRate)
+            .Field("TargetFrameRate", &GameSettings::TargetFrameRate).Range(-1, 1000)  // -1 and 0: the platform's default
             .Field("iconFood", &GameSettings::iconFood)
             .Field("iconPeople", &GameSettings::iconPeople)
             .Field("iconSkins", &GameSettings::iconSkins)

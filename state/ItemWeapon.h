@@ -34,7 +34,7 @@ public:
     static void Describe(B& type) {
         type.Field("Name", &ItemWeapon::Name)
             .Field("Icon", &ItemWeapon::Icon)
-            .Field("AvailableFromLevel", &ItemWeapon::AvailableFromLevel)
+            .Field("AvailableFromLevel", &ItemWeapon::AvailableFromLevel).Range(0, 10000)
             .Field("Priority", &ItemWeapon::Priority)
             .Field("PrefabGO", &ItemWeapon::PrefabGO)
             .Field("WeaponPositions", &ItemWeapon::WeaponPositions)

@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 
 namespace _0_Project::Scripts::Controllers {
@@ -19,7 +20,13 @@ void LevelChooser::SetLevel(int index) {
         if (Engine::GameObject* object = level.Get()) object->SetActive(false);
 
     if (index < 0 || index >= static_cast<int>(Levels.size())) {
-        Engine::Debug::LogError("wrong level index");
+        // Named in full: the index comes from a mission's IndexOnScene, far from this scene.
+        const Engine::Scene* scene = GetGameObject().GetScene();
+        const std::string variants = Levels.empty() ? "it has no variants"
+                                                    : "its variants are 0 to " + std::to_string(Levels.size() - 1);
+        Engine::Debug::LogError("wrong level index " + std::to_string(index) + " for the LevelChooser on '" +
+                                GetGameObject().Name() + "' in scene '" + (scene ? scene->Name() : "") + "': " +
+                                variants);
         return;
     }
     for (int i = 0; i < static_cast<int>(Levels.size()); ++i)

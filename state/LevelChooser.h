@@ -17,7 +17,8 @@ public:
 
     /// Deactivates every variant; then, for an index in [0, child count), destroys the
     /// others (at the end of the frame) and activates that one. Any other index logs
-    /// the error "wrong level index" and leaves every variant inactive and in place.
+    /// the error "wrong level index", naming the index, the object, the scene and the
+    /// variants there are, and leaves every variant inactive and in place.
     void SetLevel(int index);
 
     template <class B>

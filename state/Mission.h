@@ -13,7 +13,7 @@ struct MissionRequirements {
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("ResPeople", &MissionRequirements::ResPeople);
+        type.Field("ResPeople", &MissionRequirements::ResPeople).Range(0, 100000);
     }
 };
 
@@ -23,7 +23,7 @@ struct MissionTask {
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("Type", &MissionTask::Type).Field("Value", &MissionTask::Value);
+        type.Field("Type", &MissionTask::Type).Field("Value", &MissionTask::Value).Range(0, 100000000);
     }
 };
 
@@ -40,7 +40,7 @@ struct Mission {
     static void Describe(B& type) {
         type.Field("MissionName", &Mission::MissionName)
             .Field("MissionDescription", &Mission::MissionDescription)
-            .Field("IndexOnScene", &Mission::IndexOnScene)
+            .Field("IndexOnScene", &Mission::IndexOnScene).Range(0, 1000)
             .Field("Requirements", &Mission::Requirements)
             .Field("MissionTask", &Mission::MissionTask)
             .Field("MissionType", &Mission::MissionType)

@@ -64,17 +64,17 @@ public:
     template <class B>
     static void Describe(B& type) {
         type.Field("IsAgressive", &AnimalController::IsAgressive)
-            .Field("TotalHealth", &AnimalController::TotalHealth)
-            .Field("RunSpeed", &AnimalController::RunSpeed)
-            .Field("WalkSpeed", &AnimalController::WalkSpeed)
-            .Field("ResSkins", &AnimalController::ResSkins)
-            .Field("ResMeat", &AnimalController::ResMeat)
-            .Field("ResFood", &AnimalController::ResFood)
-            .Field("IdleMinPauseS", &AnimalController::IdleMinPauseS)
-            .Field("IdleMaxPauseS", &AnimalController::IdleMaxPauseS)
-            .Field("IdleMoveRadius", &AnimalController::IdleMoveRadius)
-            .Field("LookForEnemiesRadius", &AnimalController::LookForEnemiesRadius)
-            .Field("ShotIntervalSeconds", &AnimalController::ShotIntervalSeconds)
+            .Field("TotalHealth", &AnimalController::TotalHealth).Range(1, 100000)
+            .Field("RunSpeed", &AnimalController::RunSpeed).Range(0, 1000)
+            .Field("WalkSpeed", &AnimalController::WalkSpeed).Range(0, 1000)
+            .Field("ResSkins", &AnimalController::ResSkins).Range(0, 10000)
+            .Field("ResMeat", &AnimalController::ResMeat).Range(0, 10000)
+            .Field("ResFood", &AnimalController::ResFood).Range(0, 10000)
+            .Field("IdleMinPauseS", &AnimalController::IdleMinPauseS).Range(0, 3600)
+            .Field("IdleMaxPauseS", &AnimalController::IdleMaxPauseS).Range(0, 3600)
+            .Field("IdleMoveRadius", &AnimalController::IdleMoveRadius).Range(0, 1000)
+            .Field("LookForEnemiesRadius", &AnimalController::LookForEnemiesRadius).Range(0, 1000)
+            .Field("ShotIntervalSeconds", &AnimalController::ShotIntervalSeconds).Range(0, 3600)
             .Field("GizmosColor", &AnimalController::GizmosColor);
     }
 

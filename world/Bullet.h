@@ -11,7 +11,7 @@ public:
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("Damage", &Bullet::Damage);
+        type.Field("Damage", &Bullet::Damage).Range(0, 100000);
     }
 };
 

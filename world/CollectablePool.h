@@ -54,7 +54,7 @@ public:
         SignalReceiver::Describe(type);
         type.Field("Prefab", &CollectablePool::Prefab)
             .Field("ResourceType", &CollectablePool::ResourceType)
-            .Field("PreloadCapacity", &CollectablePool::PreloadCapacity)
+            .Field("PreloadCapacity", &CollectablePool::PreloadCapacity).Range(0, 10000)
             .Field("ShotPower", &CollectablePool::ShotPower)
             .Field("RandomOffset", &CollectablePool::RandomOffset)
             .Field("YForce", &CollectablePool::YForce);

@@ -38,7 +38,7 @@ public:
     static void Describe(B& type) {
         SignalReceiver::Describe(type);
         type.Field("SpearPrefab", &SpearPool::SpearPrefab)
-            .Field("PreloadCapacity", &SpearPool::PreloadCapacity)
+            .Field("PreloadCapacity", &SpearPool::PreloadCapacity).Range(0, 10000)
             .Field("ShotPower", &SpearPool::ShotPower)
             .Field("RandomOffset", &SpearPool::RandomOffset)
             .Field("AdditionalYForce", &SpearPool::AdditionalYForce);

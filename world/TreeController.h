@@ -31,8 +31,8 @@ public:
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("Radius", &TreeController::Radius)
-            .Field("WoodCapacity", &TreeController::WoodCapacity)
+        type.Field("Radius", &TreeController::Radius).Range(0, 1000)
+            .Field("WoodCapacity", &TreeController::WoodCapacity).Range(0, 100000)
             .Field("GizmosColor", &TreeController::GizmosColor);
     }
 

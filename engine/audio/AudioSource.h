@@ -58,7 +58,7 @@ public:
     template <class B>
     static void Describe(B& type) {
         type.Field("Clip", &AudioSource::Clip)
-            .Field("Volume", &AudioSource::Volume)
+            .Field("Volume", &AudioSource::Volume).Range(0, 1)
             .Field("Pitch", &AudioSource::Pitch)
             .Field("Loop", &AudioSource::Loop)
             .Field("PlayOnAwake", &AudioSource::PlayOnAwake)

@@ -7,6 +7,7 @@
 #include "engine/data/LoadContext.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/platform/RelativePath.h"
 
 namespace Engine {
 
@@ -30,7 +31,16 @@ void AssetDatabase::Clear() {
     _store = std::make_unique<Scene>("Templates", "", false);
 }
 
+namespace {
+// Thrown from inside the parser to stop it at the first value nested too deep.
+struct TooDeep {};
+}  // namespace
+
 std::optional<Json> AssetDatabase::ReadJson(const std::string& path, std::string& error) const {
+    if (!StaysInside(path)) {
+        error = "'" + path + "' is not a path inside assets/";
+        return std::nullopt;
+    }
     std::ifstream file(_root / path, std::ios::binary);
     if (!file) {
         error = "cannot open '" + path + "' under " + _root.string();
@@ -39,11 +49,16 @@ std::optional<Json> AssetDatabase::ReadJson(const std::string& path, std::string
     std::stringstream text;
     text << file.rdbuf();
     try {
-        return Json::parse(text.str());
-    } catch (const Json::parse_error& failure) {
+        return Json::parse(text.str(), [](int depth, Json::parse_event_t, Json&) {
+            if (depth > MaxJsonDepth) throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        error = "'" + path + "' nests its values deeper than " + std::to_string(MaxJsonDepth) + " levels";
+    } catch (const Json::exception& failure) {  // bad syntax, or a number beyond any double (1e999)
         error = "'" + path + "' is not valid JSON: " + failure.what();
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 void AssetDatabase::Report(LoadContext* referrer, const std::string& what) const {
@@ -54,12 +69,9 @@ void AssetDatabase::Report(LoadContext* referrer, const std::string& what) const
 }
 
 bool AssetDatabase::CheckPath(const std::string& path, LoadContext* referrer) const {
-    const std::filesystem::path relative(path);
-    bool escapes = relative.is_absolute() || path.empty();
-    for (const auto& part : relative)
-        if (part == "..") escapes = true;
-    if (escapes) Report(referrer, "'" + path + "' is not a path inside assets/");
-    return !escapes;
+    const bool inside = StaysInside(path);
+    if (!inside) Report(referrer, "'" + path + "' is not a path inside assets/");
+    return inside;
 }
 
 std::shared_ptr<ScriptableObject> AssetDatabase::LoadAsset(const std::string& path, LoadContext* referrer) {

@@ -26,7 +26,12 @@ public:
     void SetRoot(std::filesystem::path root);
     const std::filesystem::path& Root() const { return _root; }
 
-    /// Reads and parses a JSON file under the root. On failure `error` says why.
+    /// How deep values may nest in a file under assets/ (a scene's objects nest two
+    /// levels each); deeper files are refused before anything is built from them.
+    static constexpr int MaxJsonDepth = 256;
+
+    /// Reads and parses a JSON file under the root. On failure `error` says why
+    /// (a path that leaves the root, no such file, bad JSON, values nested too deep).
     std::optional<Json> ReadJson(const std::string& path, std::string& error) const;
 
     /// The shared asset in the file at `path`, loaded on first use; null after an

@@ -106,10 +106,17 @@ struct FieldTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<
 template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
     static void Read(M& field, const Json& value, LoadContext& context) {
-        if (value.is_number())
-            field = value.get<M>();
-        else
+        if (!value.is_number()) {
             context.Error(std::string("expected a number, found ") + Detail::JsonKindName(value));
+            return;
+        }
+        // A double beyond the field's precision would turn into infinity (or worse).
+        const double number = value.get<double>();
+        if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<M>::max()))) {
+            context.Error("number " + value.dump() + " is too large for this field");
+            return;
+        }
+        field = static_cast<M>(number);
     }
     static void Write(const M& field, Json& out) {
         if (std::isfinite(field))
@@ -148,7 +155,28 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
             }
             context.Error("unknown value \"" + value.get<std::string>() + "\"");
         } else if (value.is_number_integer()) {
-            field = static_cast<E>(value.get<Underlying>());
+            // A named enumeration has no values past its names: a number there would be
+            // played as a kind that does not exist.
+            const auto& names = EnumNames<E>::Names;
+            const bool named = names.size() > 0;
+            const bool fits = value.is_number_unsigned()
+                                  ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(
+                                                                      std::numeric_limits<Underlying>::max())
+                                  : value.get<std::int64_t>() >= static_cast<std::int64_t>(
+                                                                     std::numeric_limits<Underlying>::min()) &&
+                                        value.get<std::int64_t>() <= static_cast<std::int64_t>(
+                                                                         std::numeric_limits<Underlying>::max());
+            const bool known = fits && (!named || (value.get<std::int64_t>() >= 0 &&
+                                                   value.get<std::uint64_t>() < names.size()));
+            if (known) {
+                field = static_cast<E>(value.get<Underlying>());
+                return;
+            }
+            std::string expected;
+            for (const char* name : names) expected.append(expected.empty() ? "" : ", ").append(name);
+            context.Error(named ? "expected one of " + expected + " (or 0 to " + std::to_string(names.size() - 1) +
+                                      "), found " + value.dump()
+                                : "whole number " + value.dump() + " is out of range");
         } else {
             context.Error(std::string("expected a name or a whole number, found ") + Detail::JsonKindName(value));
         }
@@ -173,7 +201,14 @@ bool ReadFloats(const Json& value, float (&out)[N], LoadContext& context) {
         context.Error("expected an array of " + std::to_string(N) + " numbers, found " + value.dump());
         return false;
     }
-    for (std::size_t i = 0; i < N; ++i) out[i] = value[i].get<float>();
+    for (std::size_t i = 0; i < N; ++i) {
+        const double number = value[i].get<double>();
+        if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+            context.Error("number " + value[i].dump() + " is too large for this field");
+            return false;
+        }
+        out[i] = static_cast<float>(number);
+    }
     return true;
 }
 }  // namespace Detail

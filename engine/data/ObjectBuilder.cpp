@@ -84,6 +84,16 @@ bool ReadValue(const Json& description, const char* key, T& out, LoadContext& co
     return true;
 }
 
+// Objects being built right now, one inside the other: children, and the objects
+// of templates loaded on the way. Loading is recursive, so this bounds the stack.
+int gBuildDepth = 0;
+struct BuildDepthGuard {
+    BuildDepthGuard() { ++gBuildDepth; }
+    ~BuildDepthGuard() { --gBuildDepth; }
+    BuildDepthGuard(const BuildDepthGuard&) = delete;
+    BuildDepthGuard& operator=(const BuildDepthGuard&) = delete;
+};
+
 const std::initializer_list<std::string_view> kObjectKeys = {
     "name", "tag", "active", "position", "rotation", "scale", "components", "children", "template", "set"};
 
@@ -93,6 +103,12 @@ GameObject* BuildObject(const Json& description, Scene& scene, Transform* parent
                         bool isTemplateRoot) {
     if (!description.is_object()) {
         context.Error("an object must be a JSON object, found " + description.dump());
+        return nullptr;
+    }
+    const BuildDepthGuard depth;
+    if (gBuildDepth > MaxObjectDepth) {
+        context.Error("an object here nests deeper than " + std::to_string(MaxObjectDepth) +
+                      " levels (children, and templates within templates); it is not built, nor anything inside it");
         return nullptr;
     }
     std::string name = "GameObject";

@@ -19,6 +19,11 @@ class LoadContext;
 class Scene;
 class Transform;
 
+/// How deep objects may nest while a file is built, counting the objects of the
+/// templates it places or names on the way. A deeper object is an error line and is
+/// not built, nor is anything inside it; the rest of the file is.
+constexpr int MaxObjectDepth = 64;
+
 /// Builds one object (with its children) at the root of `scene` or under `parent`.
 /// No lifecycle runs here: the caller builds into a template store or inside a
 /// Runtime batch. Null when the description is not an object at all.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/data/LoadContext.h"
 
 namespace Engine {
@@ -19,6 +21,7 @@ void ReadFields(const TypeInfo& type, void* object, const Json& value, LoadConte
         }
         field->Read(object, it.value(), context);
     }
+    for (const auto& field : type.Fields) field->CheckRead(object, context);
 }
 
 void WriteFields(const TypeInfo& type, const void* object, Json& out) {
@@ -38,6 +41,18 @@ void RemapFields(const TypeInfo& type, void* object, const RemapTable& table) {
 }
 
 namespace Detail {
+std::string NumberText(long long value) { return std::to_string(value); }
+std::string NumberText(double value) { return fmt::format("{}", value); }
+std::string NumberText(float value) { return fmt::format("{}", value); }
+
+std::string OutOfRange(const std::string& value, double min, double max, bool whole, const std::string& kept) {
+    auto bound = [whole](double limit) {
+        return whole ? NumberText(static_cast<long long>(limit)) : NumberText(limit);
+    };
+    return std::string(whole ? "expected a whole number" : "expected a number") + " from " + bound(min) + " to " +
+           bound(max) + ", found " + value + "; it stays " + kept;
+}
+
 const char* JsonKindName(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null: return "null";

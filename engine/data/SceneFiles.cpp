@@ -7,6 +7,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/ObjectBuilder.h"
+#include "engine/platform/RelativePath.h"
 
 namespace Engine {
 
@@ -28,6 +29,10 @@ SceneFiles::SceneFiles() {
             continue;
         }
         const std::string path = item.get<std::string>();
+        if (!StaysInside(path)) {
+            context.Error("scene '" + path + "' is not a path inside assets/");
+            continue;
+        }
         const auto slash = path.rfind('/');
         _scenes.push_back({slash == std::string::npos ? path : path.substr(slash + 1), path});
     }

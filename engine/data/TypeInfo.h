@@ -31,6 +31,9 @@ public:
     virtual void Write(const void* object, Json& out) const = 0;
     virtual void Copy(void* to, const void* from) const = 0;
     virtual void Remap(void* object, const RemapTable& table) const = 0;
+    /// Runs once every key of the holder's description was read (so a missing
+    /// value is seen too): a field that must not be empty says so here.
+    virtual void CheckRead(const void* /*object*/, LoadContext& /*context*/) const {}
 };
 
 struct MethodInfo {

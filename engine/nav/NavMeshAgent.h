@@ -56,12 +56,12 @@ public:
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("Speed", &NavMeshAgent::Speed)
-            .Field("Acceleration", &NavMeshAgent::Acceleration)
-            .Field("AngularSpeed", &NavMeshAgent::AngularSpeed)
-            .Field("StoppingDistance", &NavMeshAgent::StoppingDistance)
-            .Field("Radius", &NavMeshAgent::Radius)
-            .Field("Height", &NavMeshAgent::Height)
+        type.Field("Speed", &NavMeshAgent::Speed).Range(0, 1000)
+            .Field("Acceleration", &NavMeshAgent::Acceleration).Range(0, 100000)
+            .Field("AngularSpeed", &NavMeshAgent::AngularSpeed).Range(0, 100000)
+            .Field("StoppingDistance", &NavMeshAgent::StoppingDistance).Range(0, 1000)
+            .Field("Radius", &NavMeshAgent::Radius).Range(0, 100)
+            .Field("Height", &NavMeshAgent::Height).Range(0, 100)
             .Field("UpdateRotation", &NavMeshAgent::UpdateRotation);
     }
 

@@ -43,11 +43,11 @@ public:
     static void Describe(B& type) {
         type.Field("Center", &NavMeshSurface::Center)
             .Field("Size", &NavMeshSurface::Size)
-            .Field("AgentRadius", &NavMeshSurface::AgentRadius)
-            .Field("AgentHeight", &NavMeshSurface::AgentHeight)
+            .Field("AgentRadius", &NavMeshSurface::AgentRadius).Range(0, 100)
+            .Field("AgentHeight", &NavMeshSurface::AgentHeight).Range(0, 100)
             .Field("MaxClimb", &NavMeshSurface::MaxClimb)
-            .Field("MaxSlope", &NavMeshSurface::MaxSlope)
-            .Field("CellSize", &NavMeshSurface::CellSize);
+            .Field("MaxSlope", &NavMeshSurface::MaxSlope).Range(0, 90)
+            .Field("CellSize", &NavMeshSurface::CellSize).Range(0.05, 2);
     }
 
     void OnEnable() override;

@@ -43,9 +43,9 @@ public:
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("Mass", &Rigidbody::Mass)
-            .Field("Drag", &Rigidbody::Drag)
-            .Field("AngularDrag", &Rigidbody::AngularDrag)
+        type.Field("Mass", &Rigidbody::Mass).Range(0.0001, 1000000)
+            .Field("Drag", &Rigidbody::Drag).Range(0, 100000)
+            .Field("AngularDrag", &Rigidbody::AngularDrag).Range(0, 100000)
             .Field("UseGravity", &Rigidbody::UseGravity)
             .Field("IsKinematic", &Rigidbody::IsKinematic)
             .Field("FreezeRotation", &Rigidbody::FreezeRotation);

@@ -32,9 +32,9 @@ public:
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("FieldOfView", &Camera::FieldOfView)
-            .Field("NearClipPlane", &Camera::NearClipPlane)
-            .Field("FarClipPlane", &Camera::FarClipPlane)
+        type.Field("FieldOfView", &Camera::FieldOfView).Range(1, 179)
+            .Field("NearClipPlane", &Camera::NearClipPlane).Range(0.001, 100000)
+            .Field("FarClipPlane", &Camera::FarClipPlane).Range(0.01, 1000000)
             .Field("ClearColor", &Camera::ClearColor)
             .Field("SkyColor", &Camera::SkyColor)
             .Field("FogStart", &Camera::FogStart)

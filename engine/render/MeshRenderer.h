@@ -42,8 +42,8 @@ public:
     template <class B>
     static void Describe(B& type) {
         type.Field("Mesh", &MeshRenderer::Mesh)
-            .Field("Size", &MeshRenderer::Size)
-            .Field("Segments", &MeshRenderer::Segments)
+            .Field("Size", &MeshRenderer::Size).Range(0, 10000)
+            .Field("Segments", &MeshRenderer::Segments).Range(0, 64)
             .Field("Smooth", &MeshRenderer::Smooth)
             .Field("Static", &MeshRenderer::Static)
             .Field("CastShadows", &MeshRenderer::CastShadows)

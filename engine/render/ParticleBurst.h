@@ -41,13 +41,13 @@ public:
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("Count", &ParticleBurst::Count)
-            .Field("Lifetime", &ParticleBurst::Lifetime)
-            .Field("Speed", &ParticleBurst::Speed)
+        type.Field("Count", &ParticleBurst::Count).Range(0, 10000)
+            .Field("Lifetime", &ParticleBurst::Lifetime).Range(0, 60)
+            .Field("Speed", &ParticleBurst::Speed).Range(0, 1000)
             .Field("SpeedSpread", &ParticleBurst::SpeedSpread)
-            .Field("ConeAngle", &ParticleBurst::ConeAngle)
+            .Field("ConeAngle", &ParticleBurst::ConeAngle).Range(0, 180)
             .Field("Gravity", &ParticleBurst::Gravity)
-            .Field("Size", &ParticleBurst::Size)
+            .Field("Size", &ParticleBurst::Size).Range(0, 100)
             .Field("StartColor", &ParticleBurst::StartColor)
             .Field("EndColor", &ParticleBurst::EndColor)
             .Field("PlayOnAwake", &ParticleBurst::PlayOnAwake);

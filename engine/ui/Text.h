@@ -39,7 +39,7 @@ public:
     static void Describe(B& type) {
         Graphic::Describe(type);
         type.Field("Value", &Text::Value)
-            .Field("FontSize", &Text::FontSize)
+            .Field("FontSize", &Text::FontSize).Range(1, 1000)
             .Field("Style", &Text::Style)
             .Field("Alignment", &Text::Alignment)
             .Field("Wrap", &Text::Wrap)

@@ -22,7 +22,7 @@ public:
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("LifeTime", &EntityLifeTime::LifeTime);
+        type.Field("LifeTime", &EntityLifeTime::LifeTime).Range(0, 3600);
     }
 
 private:

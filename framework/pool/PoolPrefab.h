@@ -20,7 +20,7 @@ struct PoolPrefab {
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("Type", &PoolPrefab::Type).Field("Prefab", &PoolPrefab::Prefab).Field("Count", &PoolPrefab::Count);
+        type.Field("Type", &PoolPrefab::Type).Field("Prefab", &PoolPrefab::Prefab).Field("Count", &PoolPrefab::Count).Range(0, 10000);
     }
 };
 

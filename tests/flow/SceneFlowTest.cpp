@@ -57,6 +57,12 @@ TEST_F(SceneFlowTest, TheLevelChooserKeepsOnlyTheChosenVariant) {
         Frames(1);
         EXPECT_EQ(Children(chooser), c.after);
         EXPECT_EQ(log.Count("wrong level index"), c.error ? 1 : 0);
+        if (c.error) {  // the index comes from a mission far away: the line says where to look
+            EXPECT_TRUE(log.Contains("wrong level index " + std::to_string(c.index) + " for the LevelChooser on '" +
+                                     chooser.GetGameObject().Name() + "' in scene '" +
+                                     chooser.GetGameObject().GetScene()->Name() + "': its variants are 0 to 2"))
+                << testing::PrintToString(log.Lines());
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "framework/IReceive.h"
 #include "framework/ToolBox.h"
 #include "state/BuildingRequirements.h"
@@ -275,7 +276,15 @@ TEST(ConfigMain, GetMissionWrapsAroundTheList) {
 TEST(ConfigMain, GetMissionOfAnEmptyListIsAConfigurationErrorNotACrash) {
     ConfigMain config;
     config.SetName("ConfigMain");
-    EXPECT_THROW(config.GetMission(0), std::logic_error);
+    Engine::LogCapture capture;
+    Mission blank;
+    ASSERT_NO_THROW(blank = config.GetMission(0));
+    EXPECT_TRUE(blank.MissionName.empty());
+    EXPECT_EQ(blank.MissionTask.Value, 0);
+    config.GetMission(3);  // asked for every frame by some callers: reported once
+    const auto errors = capture.Lines(Engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("ConfigMain 'ConfigMain': MissionsList is empty"), std::string::npos) << errors[0];
 }
 
 TEST(BuildingRequirements, CheckGameStateNeedsEveryResourceAndEnoughMembers) {
