@@ -228,14 +228,14 @@ TEST_F(SaveTool, ImportErrorLinesNameTheFileAsTheUserGaveIt) {
     EXPECT_EQ(run.Output.find("assets/"), std::string::npos) << run.Output;
 }
 
-// The game's save point with a clock run past the calendar's end: the save is
-// refused with the reason, and the last good save stays for the next start.
+// A run whose clock would pass the calendar's end is refused before it starts (the
+// writer refuses such a date too, see SaveFormat), so the last good save stays.
 TEST_F(SaveTool, AClosingTimePastTheCalendarIsNotSavedAndTheOldSaveStays) {
     const std::string before = Slurp(save);
     const OmbraskTests::GameRun run =
         RunGame("--headless --frames 120 --start-time 9999-12-31T23:59:59 --data-dir " + dir.string());
-    EXPECT_NE(run.Output.find("AppClosedDateTime 10000-01-01"), std::string::npos) << run.Output;
-    EXPECT_NE(run.Output.find("lies outside the calendar"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Exit, 0);
+    EXPECT_NE(run.Output.find("no later than 9999-12-30T23:59:59"), std::string::npos) << run.Output;
     EXPECT_EQ(Slurp(save), before);
     EXPECT_EQ(RunGame("save export " + save.string(), false).Exit, 0);
 }
