@@ -4,8 +4,6 @@
 // is one error line naming the file, the object and the field, and the rest loads.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +16,7 @@
 #include "engine/data/SceneFiles.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/render/Mesh.h"
+#include "tests/support/TempAssets.h"
 
 namespace {
 
@@ -58,31 +57,13 @@ public:
     }
 };
 
-// A fresh folder of assets for one test, written by the test itself.
-class TempAssets {
+// The test's own assets folder, which knows the two checked types above.
+class CheckedAssets : public OmbraskTests::TempAssets {
 public:
-    TempAssets() {
-        std::string pattern = (fs::temp_directory_path() / "ombrask-assets-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
-        Root = pattern;
+    CheckedAssets() {
         Engine::TypeRegistry::Instance().RegisterAsset<CheckedBalance>();
         Engine::TypeRegistry::Instance().RegisterComponent<CheckedHolder>();
-        Engine::AssetDatabase::Instance().SetRoot(Root);
-        Engine::AssetDatabase::Instance().Clear();
     }
-    ~TempAssets() {
-        Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
-        std::error_code ignored;
-        fs::remove_all(Root, ignored);
-    }
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-
-    void Write(const std::string& path, const std::string& text) const {
-        fs::create_directories((Root / path).parent_path());
-        std::ofstream(Root / path, std::ios::binary) << text;
-    }
-    fs::path Root;
 };
 
 // `depth` objects, each the only child of the one before; the innermost is named "Bottom".
@@ -104,7 +85,7 @@ protected:
         return balance;
     }
 
-    TempAssets assets;
+    CheckedAssets assets;
     Engine::LogCapture capture;
 };
 

@@ -5,8 +5,6 @@
 // the game then plays with is the field's default.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +20,7 @@
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 #include "state/GameSettings.h"
+#include "tests/support/TempAssets.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {
@@ -33,30 +32,11 @@ using Template::Data::DataGameState;
 using Velkor::Common::ToolSaver;
 using Engine::GameObject;
 
-// A folder of assets written by the test; the asset database reads from it.
-class TempAssets {
+// The test's own assets folder, which knows every type of the game.
+class GameAssets : public OmbraskTests::TempAssets {
 public:
-    TempAssets() {
-        std::string pattern = (fs::temp_directory_path() / "ombrask-designer-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
-        Root = pattern;
-        Velkor::Common::RegisterGameTypes();
-        Engine::AssetDatabase::Instance().SetRoot(Root);
-        Engine::AssetDatabase::Instance().Clear();
-    }
-    ~TempAssets() {
-        Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
-        std::error_code ignored;
-        fs::remove_all(Root, ignored);
-    }
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-
-    void Write(const std::string& path, const Engine::Json& json) const {
-        fs::create_directories((Root / path).parent_path());
-        std::ofstream(Root / path, std::ios::binary) << json.dump();
-    }
-    fs::path Root;
+    GameAssets() : TempAssets("ombrask-designer") { Velkor::Common::RegisterGameTypes(); }
+    void Write(const std::string& path, const Engine::Json& json) const { TempAssets::Write(path, json.dump()); }
 };
 
 class DesignerDataTest : public ::testing::Test {
@@ -78,7 +58,7 @@ protected:
         return out[field];
     }
 
-    TempAssets assets;
+    GameAssets assets;
     Engine::LogCapture capture;
 };
 
