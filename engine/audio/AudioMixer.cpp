@@ -55,7 +55,7 @@ float SoftClip(float x) {
 // ---------------------------------------------------------------------------
 // Lifetime
 
-AudioMixer& AudioMixer::Instance() {
+AudioMixer& AudioMixer::Raw() {
     // Never destroyed, so that a Runtime ending late at exit never sees a dead system.
     static AudioMixer* mixer = new AudioMixer();
     return *mixer;
@@ -66,7 +66,7 @@ AudioMixer::~AudioMixer() { Release(); }
 int AudioMixer::MaxVoices() const { return static_cast<int>(_voices.size()); }
 
 AudioMixer* AudioMixer::CurrentOrNull() {
-    AudioMixer& mixer = Instance();
+    AudioMixer& mixer = Raw();
     Runtime* runtime = Runtime::CurrentOrNull();
     return runtime && mixer._active && mixer._attached == runtime ? &mixer : nullptr;
 }
@@ -104,7 +104,7 @@ AudioMixer& AudioMixer::Create(const AudioSettings& settings) {
 AudioMixer& AudioMixer::Start(const AudioSettings& settings) {
     Runtime* runtime = Runtime::CurrentOrNull();
     if (!runtime) throw std::logic_error("the audio mixer needs a Runtime");
-    AudioMixer& mixer = Instance();
+    AudioMixer& mixer = Raw();
     mixer.Release();
     mixer._sampleRate = settings.SampleRate;
     mixer._voices.assign(static_cast<std::size_t>(settings.MaxVoices), Voice{});

@@ -114,7 +114,11 @@ public:
     void PostLateUpdate() override;
     void SceneUnloaded(Scene& scene) override;
 
-    // Used by AudioSource; not for game code.
+    struct Voice;  // one slot of the voice table (AudioMixer.cpp)
+
+private:
+    // The sources start and stop their own voices; game code plays through them.
+    friend class AudioSource;
     /// Starts `clip` for `owner` at `scale` times the owner's volume. Main: the
     /// owner's own clip (it follows the owner's Loop), else a one-shot.
     VoiceHandle StartVoice(std::shared_ptr<AudioClip> clip, AudioSource& owner, float scale, bool main);
@@ -126,11 +130,9 @@ public:
     /// unless the owner is gone by then.
     void ScheduleStart(AudioSource& owner, std::uint32_t ticket, double dueGameTime);
 
-    struct Voice;  // one slot of the voice table (AudioMixer.cpp)
-
-private:
     AudioMixer() = default;
-    static AudioMixer& Instance();
+    /// The process's one mixer, whichever Runtime it serves (or none).
+    static AudioMixer& Raw();
     /// (Re)starts the one mixer for the current Runtime with checked settings.
     static AudioMixer& Start(const AudioSettings& settings);
     void OpenDevice(const AudioSettings& settings);

@@ -70,13 +70,14 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Used by the mixer; not for game code.
+private:
+    // The mixer calls back for a delayed play; game code waits with PlayDelayed.
+    friend class AudioMixer;
     /// Starts the own clip if `ticket` is still the delayed play waited for.
     void StartDelayed(std::uint32_t ticket);
     /// True while the delayed play `ticket` is still waited for.
     bool WaitsFor(std::uint32_t ticket) const { return ticket != 0 && ticket == _pendingTicket; }
 
-private:
     bool CanPlay(const char* operation) const;
     void StartMain();
 

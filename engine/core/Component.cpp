@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/detail/RuntimeHooks.h"
 
 namespace Engine {
 
@@ -18,7 +19,7 @@ void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
     if (!_gameObject) return;  // not attached yet: the flag is read when it is added
-    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->ComponentEnabledChanged(*this);
+    if (Runtime* runtime = Runtime::CurrentOrNull()) Detail::RuntimeHooks::ComponentEnabledChanged(*runtime, *this);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) {

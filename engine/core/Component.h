@@ -13,6 +13,7 @@
 //               only for components that were awoken
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,6 +29,15 @@ class GameObject;
 class Transform;
 class Collider;
 class Runtime;
+
+/// The frame callbacks a component type may declare; the Runtime keeps one list of
+/// callers for each. The value numbers the list; FrameListFlag gives the bit a
+/// type's callback mask holds for it.
+enum class FrameList : std::uint8_t { FixedUpdate, Update, LateUpdate };
+inline constexpr std::size_t kFrameListCount = 3;
+constexpr std::uint8_t FrameListFlag(FrameList list) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(list));
+}
 
 class Component : public Object {
 public:
@@ -68,9 +78,6 @@ public:
     void Invoke(std::function<void()> action, float delaySeconds);
     void CancelInvoke();
 
-    /// Bits of the frame callbacks a type declares (set when the component is added).
-    enum Callback : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
-
 protected:
     Component() = default;
 
@@ -88,7 +95,7 @@ private:
     bool _inPendingStart = false;
     std::uint8_t _callbacks = 0;
     int _executionOrder = 0;
-    std::int32_t _slots[3] = {-1, -1, -1};  // position in each frame list, or -1
+    std::int32_t _slots[kFrameListCount] = {-1, -1, -1};  // position in each frame list, or -1
     int _routines = 0;                      // running routines and pending invokes
 };
 
@@ -98,9 +105,9 @@ namespace Detail {
 template <class T>
 constexpr std::uint8_t CallbackMask() {
     std::uint8_t mask = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= Component::kFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= Component::kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= Component::kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= FrameListFlag(FrameList::FixedUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= FrameListFlag(FrameList::Update);
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= FrameListFlag(FrameList::LateUpdate);
     return mask;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/detail/RuntimeHooks.h"
 
 namespace Engine {
 
@@ -25,7 +26,7 @@ GameObject& GameObject::Create(std::string name, Scene* scene) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene));
     GameObject& object = *owned;
     scene->_roots.push_back(std::move(owned));
-    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->HierarchyChanged(object);
+    if (Runtime* runtime = Runtime::CurrentOrNull()) Detail::RuntimeHooks::HierarchyChanged(*runtime, object);
     return object;
 }
 
@@ -35,14 +36,14 @@ GameObject& GameObject::Create(std::string name, Transform& parent) {
     GameObject& object = *owned;
     object._transform._parent = &parent;
     parent._children.push_back(std::move(owned));
-    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->HierarchyChanged(object);
+    if (Runtime* runtime = Runtime::CurrentOrNull()) Detail::RuntimeHooks::HierarchyChanged(*runtime, object);
     return object;
 }
 
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
-    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->HierarchyChanged(*this);
+    if (Runtime* runtime = Runtime::CurrentOrNull()) Detail::RuntimeHooks::HierarchyChanged(*runtime, *this);
 }
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> component, std::uint8_t callbacks,
@@ -53,7 +54,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component, std::u
     component->_executionOrder = executionOrder;
     Component& added = *component;
     _components.push_back(std::move(component));
-    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->ComponentAdded(added);
+    if (Runtime* runtime = Runtime::CurrentOrNull()) Detail::RuntimeHooks::ComponentAdded(*runtime, added);
     return added;
 }
 

@@ -6,15 +6,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/detail/RuntimeHooks.h"
 
 namespace Engine {
 namespace {
 
 Runtime* gCurrent = nullptr;
 
-constexpr int kFixed = 0;
-constexpr int kUpdate = 1;
-constexpr int kLate = 2;
 constexpr std::int32_t kQueued = -2;  // slot value of a component waiting in _adds
 
 template <class Callback>
@@ -77,15 +75,15 @@ void Runtime::Frame(double realSeconds) {
     while (clock.FixedTime + clock.FixedDeltaTime <= clock.GameTime + 1e-7) {
         clock.FixedTime += clock.FixedDeltaTime;
         clock.InFixedStep = true;
-        RunList(kFixed);
+        RunList(FrameList::FixedUpdate);
         for (std::size_t i = 0; i < _systems.size(); ++i) Guarded([&] { _systems[i]->FixedStep(); });
         clock.InFixedStep = false;
     }
     FlushPending();
     for (std::size_t i = 0; i < _systems.size(); ++i) Guarded([&] { _systems[i]->PreUpdate(); });
-    RunList(kUpdate);
+    RunList(FrameList::Update);
     _routines.Tick();
-    RunList(kLate);
+    RunList(FrameList::LateUpdate);
     for (std::size_t i = 0; i < _systems.size(); ++i) Guarded([&] { _systems[i]->PostLateUpdate(); });
     ProcessDestroyQueue();
     if (_sceneRequested) {
@@ -98,17 +96,17 @@ void Runtime::RunFrames(int count) {
     for (int i = 0; i < count; ++i) Frame();
 }
 
-void Runtime::RunList(int kind) {
-    std::vector<Component*>& list = _lists[kind];
+void Runtime::RunList(FrameList kind) {
+    std::vector<Component*>& list = _lists[static_cast<std::size_t>(kind)];
     // The list does not grow during the walk (additions wait for the next flush);
     // removals leave a null hole.
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* component = list[i];
         if (!component) continue;
         try {
-            if (kind == kUpdate)
+            if (kind == FrameList::Update)
                 component->Update();
-            else if (kind == kLate)
+            else if (kind == FrameList::LateUpdate)
                 component->LateUpdate();
             else
                 component->FixedUpdate();
@@ -118,8 +116,9 @@ void Runtime::RunList(int kind) {
     }
 }
 
-std::size_t Runtime::FrameListSize(int kind) const {
-    return _lists[kind].size() - _holes[kind];
+std::size_t Runtime::FrameListSize(FrameList kind) const {
+    const auto index = static_cast<std::size_t>(kind);
+    return _lists[index].size() - _holes[index];
 }
 
 void Runtime::FlushPending() {
@@ -139,8 +138,8 @@ void Runtime::FlushPending() {
                 Guarded([&] { component->Start(); });
             }
             if (!component->_enableCalled) continue;
-            for (int kind = 0; kind < 3; ++kind) {
-                if ((component->_callbacks & (1 << kind)) && component->_slots[kind] == -1) {
+            for (std::size_t kind = 0; kind < kFrameListCount; ++kind) {
+                if ((component->_callbacks & FrameListFlag(static_cast<FrameList>(kind))) && component->_slots[kind] == -1) {
                     component->_slots[kind] = kQueued;
                     _adds[kind].push_back(component);
                 }
@@ -148,7 +147,7 @@ void Runtime::FlushPending() {
         }
         _pendingStart.clear();
     }
-    for (int kind = 0; kind < 3; ++kind) {
+    for (std::size_t kind = 0; kind < kFrameListCount; ++kind) {
         std::vector<Component*>& adds = _adds[kind];
         if (adds.empty() && _holes[kind] == 0) continue;
         std::erase_if(adds, [&](Component* c) { return c->_slots[kind] != kQueued; });
@@ -209,8 +208,8 @@ void Runtime::EnableComponent(Component& component) {
         }
         return;
     }
-    for (int kind = 0; kind < 3; ++kind) {
-        if ((component._callbacks & (1 << kind)) && component._slots[kind] == -1) {
+    for (std::size_t kind = 0; kind < kFrameListCount; ++kind) {
+        if ((component._callbacks & FrameListFlag(static_cast<FrameList>(kind))) && component._slots[kind] == -1) {
             component._slots[kind] = kQueued;
             _adds[kind].push_back(&component);
         }
@@ -220,7 +219,7 @@ void Runtime::EnableComponent(Component& component) {
 void Runtime::DisableComponent(Component& component, bool deactivating) {
     if (!component._enableCalled) return;
     component._enableCalled = false;
-    for (int kind = 0; kind < 3; ++kind) {
+    for (std::size_t kind = 0; kind < kFrameListCount; ++kind) {
         std::int32_t& slot = component._slots[kind];
         if (slot >= 0) {
             _lists[kind][static_cast<std::size_t>(slot)] = nullptr;
@@ -320,7 +319,7 @@ void Runtime::DestroyTree(GameObject& object) {
 }
 
 void Runtime::Forget(Component& component) {
-    for (int kind = 0; kind < 3; ++kind) {
+    for (std::size_t kind = 0; kind < kFrameListCount; ++kind) {
         std::int32_t& slot = component._slots[kind];
         if (slot >= 0) {
             _lists[kind][static_cast<std::size_t>(slot)] = nullptr;
@@ -328,7 +327,7 @@ void Runtime::Forget(Component& component) {
         }
         slot = -1;  // a queued addition is dropped at the next flush
     }
-    for (int kind = 0; kind < 3; ++kind) std::erase(_adds[kind], &component);
+    for (std::size_t kind = 0; kind < kFrameListCount; ++kind) std::erase(_adds[kind], &component);
     if (component._inPendingStart) {
         std::replace(_pendingStart.begin(), _pendingStart.end(), &component, static_cast<Component*>(nullptr));
         component._inPendingStart = false;
@@ -517,8 +516,8 @@ void AttachToCurrentRuntime(RuntimeSystem& system, Runtime*& attachedTo) {
     attachedTo = runtime;
 }
 
-void Destroy(GameObject& object) { Runtime::Current().RequestDestroy(object); }
-void Destroy(Component& component) { Runtime::Current().RequestDestroy(component); }
-void DontDestroyOnLoad(GameObject& object) { Runtime::Current().MarkPersistent(object); }
+void Destroy(GameObject& object) { Detail::RuntimeHooks::RequestDestroy(Runtime::Current(), object); }
+void Destroy(Component& component) { Detail::RuntimeHooks::RequestDestroy(Runtime::Current(), component); }
+void DontDestroyOnLoad(GameObject& object) { Detail::RuntimeHooks::MarkPersistent(Runtime::Current(), object); }
 
 }  // namespace Engine

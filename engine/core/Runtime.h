@@ -26,6 +26,10 @@
 
 namespace Engine {
 
+namespace Detail {
+struct RuntimeHooks;
+}
+
 /// A part of the engine that works once per frame at fixed points (physics,
 /// navigation, drawing). Systems are not owned by the Runtime.
 class RuntimeSystem {
@@ -101,10 +105,13 @@ public:
     void RemoveSystem(RuntimeSystem& system);
     RoutineScheduler& Routines() { return _routines; }
 
-    /// Number of components called each frame, per kind (FixedUpdate, Update, LateUpdate).
-    std::size_t FrameListSize(int kind) const;
+    /// Number of components called each frame (or fixed step) from one list.
+    std::size_t FrameListSize(FrameList kind) const;
 
-    // Used by GameObject, Transform and Component; not for game code.
+private:
+    // The engine's own scene objects report their changes through these (see
+    // engine/core/detail/RuntimeHooks.h); game code reaches none of them.
+    friend struct Detail::RuntimeHooks;
     void ComponentAdded(Component& component);
     void ComponentEnabledChanged(Component& component);
     void HierarchyChanged(GameObject& object);
@@ -112,12 +119,9 @@ public:
     void RequestDestroy(Component& component);
     void DestroyImmediate(GameObject& object);
     void MarkPersistent(GameObject& object);
-    /// While a batch is open, new objects and components are built without
-    /// lifecycle calls; closing it starts them in execution order.
     void BeginBatch() { ++_batch; }
     void EndBatch(std::vector<GameObject*> roots);
 
-private:
     static bool EarlierOrder(const Component* a, const Component* b) {
         return a->_executionOrder < b->_executionOrder;
     }
@@ -131,7 +135,7 @@ private:
     void Forget(Component& component);
     void UnloadScene(Scene& scene);
     void FlushPending();
-    void RunList(int kind);
+    void RunList(FrameList kind);
     void ProcessDestroyQueue();
     void AdvanceClock(double realSeconds);
 
@@ -148,9 +152,9 @@ private:
     RoutineScheduler _routines;
     std::vector<RuntimeSystem*> _systems;
 
-    std::vector<Component*> _lists[3];
-    std::vector<Component*> _adds[3];
-    std::size_t _holes[3] = {0, 0, 0};
+    std::vector<Component*> _lists[kFrameListCount];
+    std::vector<Component*> _adds[kFrameListCount];
+    std::size_t _holes[kFrameListCount] = {0, 0, 0};
     std::vector<Component*> _pendingStart;
 
     struct DestroyRequest {
@@ -164,7 +168,8 @@ private:
 /// Adds `system` to the current Runtime unless `attachedTo` already names it, and
 /// records it there. Lazily created per-Runtime systems (tweens, tasks, navigation)
 /// call this on first use; a Runtime that quit may still list the system, so it is
-/// never listed twice.
+/// never listed twice. Each such system is reached through a static Current() (the
+/// one serving the current Runtime), and CurrentOrNull() where "none yet" matters.
 void AttachToCurrentRuntime(RuntimeSystem& system, Runtime*& attachedTo);
 
 /// Frees an object (with its children) or a component at the end of the frame.

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/detail/RuntimeHooks.h"
 
 namespace Engine {
 
@@ -172,7 +173,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else {
         MarkDirty();
     }
-    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->HierarchyChanged(*_gameObject);
+    if (Runtime* runtime = Runtime::CurrentOrNull()) Detail::RuntimeHooks::HierarchyChanged(*runtime, *_gameObject);
 }
 
 Transform& Transform::Root() {

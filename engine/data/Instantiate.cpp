@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/detail/RuntimeHooks.h"
 #include "engine/data/TypeRegistry.h"
 
 namespace Engine {
@@ -63,7 +64,7 @@ GameObject& LiveCopy(const GameObject& original, Transform* parent, RemapTable& 
     Runtime& runtime = Runtime::Current();
     Scene* scene = parent ? parent->GetGameObject().GetScene() : runtime.ActiveScene();
     if (!scene) throw std::logic_error("Instantiate: there is no active scene");
-    runtime.BeginBatch();
+    Detail::RuntimeHooks::BeginBatch(runtime);
     GameObject* copy = nullptr;
     try {
         copy = &CloneTree(original, *scene, parent, table);
@@ -78,10 +79,10 @@ GameObject& LiveCopy(const GameObject& original, Transform* parent, RemapTable& 
             transform.SetLocalScale(original.GetTransform().LossyScale());
         }
     } catch (...) {
-        runtime.EndBatch({});
+        Detail::RuntimeHooks::EndBatch(runtime, {});
         throw;
     }
-    runtime.EndBatch({copy});
+    Detail::RuntimeHooks::EndBatch(runtime, {copy});
     return *copy;
 }
 }  // namespace

@@ -14,23 +14,23 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 }  // namespace
 
 NavMeshAgent::~NavMeshAgent() {
-    if (_registered) Detail::NavWorld::Instance().Unregister(*this);
+    if (_registered) Detail::NavWorld::Current().Unregister(*this);
 }
 
 void NavMeshAgent::OnEnable() {
     _written = GetTransform().Position();
-    Detail::NavWorld::Instance().Register(*this);
+    Detail::NavWorld::Current().Register(*this);
 }
 
 void NavMeshAgent::OnDisable() {
-    Detail::NavWorld::Instance().Unregister(*this);
+    Detail::NavWorld::Current().Unregister(*this);
     _hasDestination = false;
     _arrived = false;
     _remainingFrame = -1;
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
-    auto& world = Detail::NavWorld::Instance();
+    auto& world = Detail::NavWorld::Current();
     if (!_registered || !Finite(target) || !world.Join(*this)) return false;
     return world.RequestTarget(*this, target);
 }
@@ -41,7 +41,7 @@ Vector3 NavMeshAgent::Destination() const {
 }
 
 void NavMeshAgent::Move(const Vector3& offset) {
-    auto& world = Detail::NavWorld::Instance();
+    auto& world = Detail::NavWorld::Current();
     if (!_registered || !Finite(offset) || !world.Join(*this)) return;
     const dtCrowdAgent* crowdAgent = world.AgentOf(*this);
     if (!crowdAgent) return;
@@ -53,7 +53,7 @@ void NavMeshAgent::Move(const Vector3& offset) {
 }
 
 bool NavMeshAgent::Warp(const Vector3& position) {
-    auto& world = Detail::NavWorld::Instance();
+    auto& world = Detail::NavWorld::Current();
     if (!_registered || !Finite(position)) return false;
     if (_slot < 0) {
         // Not yet in the crowd: joining snaps the object's new position to the mesh.
@@ -69,16 +69,16 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     return true;
 }
 
-void NavMeshAgent::ResetPath() { Detail::NavWorld::Instance().ResetTarget(*this); }
+void NavMeshAgent::ResetPath() { Detail::NavWorld::Current().ResetTarget(*this); }
 
 bool NavMeshAgent::HasPath() const {
-    const dtCrowdAgent* crowdAgent = Detail::NavWorld::Instance().AgentOf(*this);
+    const dtCrowdAgent* crowdAgent = Detail::NavWorld::Current().AgentOf(*this);
     return _hasDestination && crowdAgent && crowdAgent->targetState != DT_CROWDAGENT_TARGET_FAILED &&
            crowdAgent->targetState != DT_CROWDAGENT_TARGET_NONE;
 }
 
 bool NavMeshAgent::PathPending() const {
-    const dtCrowdAgent* crowdAgent = Detail::NavWorld::Instance().AgentOf(*this);
+    const dtCrowdAgent* crowdAgent = Detail::NavWorld::Current().AgentOf(*this);
     if (!_hasDestination || !crowdAgent) return false;
     const unsigned char state = crowdAgent->targetState;
     return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -86,7 +86,7 @@ bool NavMeshAgent::PathPending() const {
 }
 
 bool NavMeshAgent::PathPartial() const {
-    const dtCrowdAgent* crowdAgent = Detail::NavWorld::Instance().AgentOf(*this);
+    const dtCrowdAgent* crowdAgent = Detail::NavWorld::Current().AgentOf(*this);
     return _hasDestination && crowdAgent && crowdAgent->targetState == DT_CROWDAGENT_TARGET_VALID &&
            crowdAgent->partial;
 }
@@ -95,17 +95,17 @@ float NavMeshAgent::RemainingDistance() const {
     // Cached for the frame: the path only changes in the navigation step or by this agent's calls.
     const std::int64_t frame = Time::FrameCount();
     if (_remainingFrame == frame) return _remaining;
-    Detail::NavWorld::Instance().Corners(*this, nullptr, &_remaining);
+    Detail::NavWorld::Current().Corners(*this, nullptr, &_remaining);
     _remainingFrame = frame;
     return _remaining;
 }
 
 int NavMeshAgent::PathCorners(std::vector<Vector3>& corners) const {
-    return Detail::NavWorld::Instance().Corners(*this, &corners, nullptr);
+    return Detail::NavWorld::Current().Corners(*this, &corners, nullptr);
 }
 
 Vector3 NavMeshAgent::Velocity() const {
-    const dtCrowdAgent* crowdAgent = Detail::NavWorld::Instance().AgentOf(*this);
+    const dtCrowdAgent* crowdAgent = Detail::NavWorld::Current().AgentOf(*this);
     return crowdAgent ? Vector3(crowdAgent->vel[0], crowdAgent->vel[1], crowdAgent->vel[2]) : Vector3(0);
 }
 

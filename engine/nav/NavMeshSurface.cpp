@@ -6,19 +6,19 @@
 
 namespace Engine {
 
-void NavMeshSurface::OnEnable() { Detail::NavWorld::Instance().MarkDirty(); }
+void NavMeshSurface::OnEnable() { Detail::NavWorld::Current().MarkDirty(); }
 
 void NavMeshSurface::Start() {
     // The first surface to start bakes for every surface of the scene; the others find it fresh.
-    Detail::NavWorld::Instance().EnsureMesh();
+    Detail::NavWorld::Current().EnsureMesh();
 }
 
-void NavMeshSurface::OnDisable() { Detail::NavWorld::Instance().MarkDirty(); }
+void NavMeshSurface::OnDisable() { Detail::NavWorld::Current().MarkDirty(); }
 
 void NavMeshObstacle::OnEnable() {
     _pose = CurrentPose();
     _moved = false;
-    Detail::NavWorld::Instance().MarkDirty();
+    Detail::NavWorld::Current().MarkDirty();
 }
 
 NavMeshObstacle::Pose NavMeshObstacle::CurrentPose() const {
@@ -34,20 +34,20 @@ void NavMeshObstacle::LateUpdate() {
     } else if (_moved) {
         // Still for a whole frame: the mesh takes the obstacle where it now rests.
         _moved = false;
-        Detail::NavWorld::Instance().MarkDirty();
+        Detail::NavWorld::Current().MarkDirty();
     }
 }
 
-void NavMeshObstacle::OnDisable() { Detail::NavWorld::Instance().MarkDirty(); }
+void NavMeshObstacle::OnDisable() { Detail::NavWorld::Current().MarkDirty(); }
 
-bool NavMesh::Bake() { return Detail::NavWorld::Instance().Bake(); }
+bool NavMesh::Bake() { return Detail::NavWorld::Current().Bake(); }
 
-bool NavMesh::IsBaked() { return Detail::NavWorld::Instance().HasMesh(); }
+bool NavMesh::IsBaked() { return Detail::NavWorld::Current().HasMesh(); }
 
-int NavMesh::PolygonCount() { return Detail::NavWorld::Instance().PolygonCount(); }
+int NavMesh::PolygonCount() { return Detail::NavWorld::Current().PolygonCount(); }
 
 bool NavMesh::SamplePosition(const Vector3& point, Vector3& hit, float maxDistance) {
-    auto& world = Detail::NavWorld::Instance();
+    auto& world = Detail::NavWorld::Current();
     if (!std::isfinite(maxDistance) || maxDistance < 0 || !world.EnsureMesh()) return false;
     unsigned int polygon = 0;
     Vector3 nearest;
@@ -60,7 +60,7 @@ bool NavMesh::SamplePosition(const Vector3& point, Vector3& hit, float maxDistan
 
 bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) {
     corners.clear();
-    const auto& world = Detail::NavWorld::Instance();
+    const auto& world = Detail::NavWorld::Current();
     return world.HasMesh() && world.Path(from, to, corners);
 }
 

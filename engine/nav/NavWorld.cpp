@@ -112,7 +112,7 @@ bool CollectGeometry(BakeInput& input, BakeSettings& settings, std::string& firs
 
 }  // namespace
 
-NavWorld& NavWorld::Instance() {
+NavWorld& NavWorld::Current() {
     // Never destroyed, so that a Runtime ending late at exit never sees a dead system.
     static NavWorld* world = new NavWorld();
     return *world;

@@ -22,7 +22,8 @@ namespace Engine::Detail {
 
 class NavWorld final : public RuntimeSystem {
 public:
-    static NavWorld& Instance();
+    /// The navigation of the current Runtime; it attaches itself on first use.
+    static NavWorld& Current();
 
     /// Marks the mesh stale (a surface or obstacle changed); rebaked at the next need.
     void MarkDirty();

@@ -16,17 +16,26 @@
 // Transform multiplies them (a capsule takes the larger of x and z for its radius).
 #pragma once
 
-#include <memory>
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/physics/PhysicsWorld.h"
 
-class btCollisionShape;
-
 namespace Engine {
 
 class Rigidbody;
+
+/// What a collider occupies, centred on its object's origin and before the
+/// object's scale; the physics world builds the simulated shape from it.
+struct ColliderShape {
+    enum class Form : std::uint8_t { Capsule, Sphere, Box };
+    Form Kind = Form::Sphere;
+    /// Capsule: radius and full height in x and y; sphere: radius in x; box: full extents.
+    Vector3 Size{0};
+
+    bool operator==(const ColliderShape&) const = default;
+};
 
 class Collider : public Component {
 public:
@@ -57,10 +66,8 @@ protected:
     friend class PhysicsWorld;
     Collider() = default;
 
-    /// The shape's size parameters; a change is picked up by the next physics step.
-    virtual Vector3 ShapeSize() const = 0;
-    /// Builds the Bullet shape for `scale` (the object's lossy scale), centred on the origin.
-    virtual std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const = 0;
+    /// The shape as the fields describe it now; a change is picked up by the next physics step.
+    virtual ColliderShape Shape() const = 0;
     /// Rebuilds the shape now (after a size change) instead of at the next step.
     void ShapeChanged();
 
@@ -87,8 +94,7 @@ public:
     }
 
 protected:
-    Vector3 ShapeSize() const override { return {Radius, Height, 0}; }
-    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
+    ColliderShape Shape() const override { return {ColliderShape::Form::Capsule, {Radius, Height, 0}}; }
 };
 
 class SphereCollider : public Collider {
@@ -105,8 +111,7 @@ public:
     }
 
 protected:
-    Vector3 ShapeSize() const override { return {Radius, 0, 0}; }
-    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
+    ColliderShape Shape() const override { return {ColliderShape::Form::Sphere, {Radius, 0, 0}}; }
 };
 
 class BoxCollider : public Collider {
@@ -123,8 +128,7 @@ public:
     }
 
 protected:
-    Vector3 ShapeSize() const override { return Size; }
-    std::unique_ptr<btCollisionShape> MakeShape(const Vector3& scale) const override;
+    ColliderShape Shape() const override { return {ColliderShape::Form::Box, Size}; }
 };
 
 }  // namespace Engine

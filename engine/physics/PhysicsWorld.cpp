@@ -51,7 +51,8 @@ struct PhysicsWorld::ColliderEntry {
     // The collider's own object; null while it is the shape of a Rigidbody.
     std::unique_ptr<btCollisionObject> Object;
     // What the shape was built from, to notice changes made through the fields.
-    Vector3 Size{0}, Center{0}, Scale{1};
+    ColliderShape Described;
+    Vector3 Center{0}, Scale{1};
     bool Trigger = false;
 
     /// The shape as the Bullet object holds it.
@@ -102,6 +103,38 @@ btScalar DampingFor(float drag, float step) {
 }
 
 float ClampedMass(float mass) { return mass > kMinimumMass ? mass : kMinimumMass; }
+
+constexpr float kMinimumSize = 1e-4f;
+
+// Sizes from designer data may be zero, negative or NaN; Bullet needs positive ones.
+float Positive(float value) { return value > kMinimumSize ? value : kMinimumSize; }
+
+// The Bullet shape of a collider on an object of lossy scale `scale`, centred on the origin.
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& shape, const Vector3& scale) {
+    const Vector3& size = shape.Size;
+    switch (shape.Kind) {
+        case ColliderShape::Form::Capsule: {
+            // A capsule takes the larger of the x and z scales for its radius.
+            const float radius = Positive(size.x * std::max(std::abs(scale.x), std::abs(scale.z)));
+            const float height = Positive(size.y * std::abs(scale.y));
+            // Bullet's capsule height is the straight part between the two end spheres.
+            return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, height - 2 * radius));
+        }
+        case ColliderShape::Form::Sphere: {
+            const float largest = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+            return std::make_unique<btSphereShape>(Positive(size.x * largest));
+        }
+        case ColliderShape::Form::Box: {
+            const Vector3 half(Positive(size.x * std::abs(scale.x)) / 2, Positive(size.y * std::abs(scale.y)) / 2,
+                               Positive(size.z * std::abs(scale.z)) / 2);
+            auto box = std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
+            // The default margin (4 cm) is taken from inside the box; small boxes need a smaller one.
+            box->setMargin(std::min(box->getMargin(), std::min({half.x, half.y, half.z}) * 0.5f));
+            return box;
+        }
+    }
+    return std::make_unique<btSphereShape>(kMinimumSize);
+}
 
 std::unique_ptr<PhysicsWorld>& Slot() {
     static std::unique_ptr<PhysicsWorld> world;
@@ -329,11 +362,11 @@ void PhysicsWorld::Rebind(GameObject& object) {
         if (!collider || !collider->_entry) continue;
         ColliderEntry& entry = *collider->_entry;
         entry.Object.reset();
-        entry.Size = collider->ShapeSize();
+        entry.Described = collider->Shape();
         entry.Center = collider->Center;
         entry.Scale = scale;
         entry.Trigger = collider->IsTrigger;
-        entry.Shape = collider->MakeShape(scale);
+        entry.Shape = MakeShape(entry.Described, scale);
         // A shape off its object's origin is placed by offsetting its Bullet object; only
         // the shape of a body that physics moves needs a compound (a second level of tests
         // per pair), so that the body turns about its object's origin.
@@ -426,7 +459,7 @@ void PhysicsWorld::PosesIn(float step) {
     _rebinds.clear();
     for (const auto& entry : _colliders) {
         const Collider& collider = *entry->Owner;
-        if (entry->Size != collider.ShapeSize() || entry->Center != collider.Center ||
+        if (entry->Described != collider.Shape() || entry->Center != collider.Center ||
             entry->Trigger != collider.IsTrigger || entry->Scale != collider.GetTransform().LossyScale())
             _rebinds.emplace_back(collider.GetGameObject());
     }

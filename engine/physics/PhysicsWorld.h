@@ -67,7 +67,15 @@ public:
     void FixedStep() override;
     void SceneUnloaded(Scene& scene) override;
 
-    // Used by the physics components; not for game code.
+    struct Bullet;         // the Bullet world and its helpers (PhysicsWorld.cpp)
+    struct ColliderEntry;  // one collider's shape and object
+    struct BodyEntry;      // one rigidbody's simulated body
+
+private:
+    // The physics components join and leave the world themselves, from their
+    // OnEnable and OnDisable; game code only enables and disables them.
+    friend class Collider;
+    friend class Rigidbody;
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     void AddBody(Rigidbody& body);
@@ -75,11 +83,6 @@ public:
     /// Rebuilds the Bullet objects of one scene object after its parts changed.
     void Rebind(GameObject& object);
 
-    struct Bullet;         // the Bullet world and its helpers (PhysicsWorld.cpp)
-    struct ColliderEntry;  // one collider's shape and object
-    struct BodyEntry;      // one rigidbody's btRigidBody
-
-private:
     PhysicsWorld(Runtime& runtime, const PhysicsSettings& settings);
     static PhysicsWorld* Make(const PhysicsSettings& settings);
 

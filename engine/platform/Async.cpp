@@ -15,7 +15,7 @@ namespace {
 // Runtime's persistent scene unloads).
 class TaskSystem final : public RuntimeSystem {
 public:
-    static TaskSystem& Instance() {
+    static TaskSystem& Current() {
         // Never destroyed, so that a Runtime ending late at exit never sees a dead system.
         static TaskSystem* system = new TaskSystem();
         return *system;
@@ -96,20 +96,20 @@ private:
 
 }  // namespace
 
-std::uint64_t TaskScheduler::Register(std::coroutine_handle<> frame) { return TaskSystem::Instance().Register(frame); }
+std::uint64_t TaskScheduler::Register(std::coroutine_handle<> frame) { return TaskSystem::Current().Register(frame); }
 
-void TaskScheduler::Unregister(std::uint64_t id) { TaskSystem::Instance().Unregister(id); }
+void TaskScheduler::Unregister(std::uint64_t id) { TaskSystem::Current().Unregister(id); }
 
 void TaskScheduler::PostNextFrame(std::uint64_t id, double realTimeUntil) {
-    TaskSystem::Instance().Post(id, Time::FrameCount() + 1, realTimeUntil);
+    TaskSystem::Current().Post(id, Time::FrameCount() + 1, realTimeUntil);
 }
 
 void TaskScheduler::PostSoon(std::uint64_t id) {
-    TaskSystem& system = TaskSystem::Instance();
+    TaskSystem& system = TaskSystem::Current();
     system.Post(id, Time::FrameCount() + (system.Ticking() ? 0 : 1), 0);
 }
 
-std::size_t TaskScheduler::SuspendedCount() { return TaskSystem::Instance().SuspendedCount(); }
+std::size_t TaskScheduler::SuspendedCount() { return TaskSystem::Current().SuspendedCount(); }
 
 void TaskStateBase::Fail(std::exception_ptr error, bool endOfTask) {
     Error = std::move(error);

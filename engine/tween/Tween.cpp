@@ -44,7 +44,7 @@ struct Entry {
 // The one tween list of the process, ticked by whichever Runtime it is attached to.
 class TweenSystem final : public RuntimeSystem {
 public:
-    static TweenSystem& Instance() {
+    static TweenSystem& Current() {
         // Never destroyed, so that a Runtime ending late at exit never sees a dead system.
         static TweenSystem* system = new TweenSystem();
         return *system;
@@ -169,24 +169,24 @@ private:
 }  // namespace
 
 TweenHandle TweenHandle::OnComplete(std::function<void()> action) const {
-    if (Entry* entry = TweenSystem::Instance().Find(_id)) entry->Completed = std::move(action);
+    if (Entry* entry = TweenSystem::Current().Find(_id)) entry->Completed = std::move(action);
     return *this;
 }
 
 TweenHandle TweenHandle::SetEase(Ease ease) const {
-    if (Entry* entry = TweenSystem::Instance().Find(_id)) entry->Curve = ease;
+    if (Entry* entry = TweenSystem::Current().Find(_id)) entry->Curve = ease;
     return *this;
 }
 
-bool TweenHandle::IsActive() const { return TweenSystem::Instance().Find(_id) != nullptr; }
+bool TweenHandle::IsActive() const { return TweenSystem::Current().Find(_id) != nullptr; }
 
 void TweenHandle::Kill() const {
-    if (Entry* entry = TweenSystem::Instance().Find(_id)) TweenSystem::Instance().KillEntry(*entry);
+    if (Entry* entry = TweenSystem::Current().Find(_id)) TweenSystem::Current().KillEntry(*entry);
 }
 
 TweenHandle Tween::Move(Transform& target, const Vector3& to, float durationSeconds) {
     const Vector3 from = target.Position();
-    return TweenSystem::Instance().Add(target, TweenKind::Move, from, to - from, durationSeconds);
+    return TweenSystem::Current().Add(target, TweenKind::Move, from, to - from, durationSeconds);
 }
 
 TweenHandle Tween::Rotate(Transform& target, const Vector3& eulerDegrees, float durationSeconds, RotateMode mode) {
@@ -194,16 +194,16 @@ TweenHandle Tween::Rotate(Transform& target, const Vector3& eulerDegrees, float 
     Vector3 change = eulerDegrees - from;
     if (mode == RotateMode::Fast)
         for (int axis = 0; axis < 3; ++axis) change[axis] = Math::DeltaAngle(from[axis], eulerDegrees[axis]);
-    return TweenSystem::Instance().Add(target, TweenKind::Rotate, from, change, durationSeconds);
+    return TweenSystem::Current().Add(target, TweenKind::Rotate, from, change, durationSeconds);
 }
 
 TweenHandle Tween::Scale(Transform& target, const Vector3& to, float durationSeconds) {
     const Vector3 from = target.LocalScale();
-    return TweenSystem::Instance().Add(target, TweenKind::Scale, from, to - from, durationSeconds);
+    return TweenSystem::Current().Add(target, TweenKind::Scale, from, to - from, durationSeconds);
 }
 
-int Tween::Kill(Transform& target) { return TweenSystem::Instance().KillTarget(target.GetGameObject()); }
+int Tween::Kill(Transform& target) { return TweenSystem::Current().KillTarget(target.GetGameObject()); }
 
-int Tween::RunningCount() { return TweenSystem::Instance().Running(); }
+int Tween::RunningCount() { return TweenSystem::Current().Running(); }
 
 }  // namespace Engine

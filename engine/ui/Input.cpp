@@ -20,7 +20,7 @@ struct Capture {
 class InputSystem final : public RuntimeSystem {
 public:
     /// The system, attached to the current Runtime (a new Runtime starts with no input).
-    static InputSystem& Instance() {
+    static InputSystem& Current() {
         InputSystem& system = Raw();
         system.Attach();
         return system;
@@ -226,7 +226,7 @@ void Apply(const InputFeed& feed) {
     FeedHooks& hooks = Hooks();
     if (hooks.Gate && !hooks.Gate(feed)) return;
     if (hooks.Observer) hooks.Observer(feed);
-    InputSystem& system = InputSystem::Instance();
+    InputSystem& system = InputSystem::Current();
     switch (feed.Kind) {
         case InputFeedKind::Pointer: system._queue.push_back(feed.Pointer); break;
         case InputFeedKind::Key:
@@ -264,25 +264,25 @@ void Input::SetFeedObserver(std::function<void(const InputFeed&)> observer) { Ho
 
 bool Input::GetKey(Key key) {
     if (key == Key::Count) return false;
-    return InputSystem::Instance()._keys[static_cast<std::size_t>(key)];
+    return InputSystem::Current()._keys[static_cast<std::size_t>(key)];
 }
 
 float Input::GetGamepadAxis(GamepadAxis axis) {
     if (axis == GamepadAxis::Count) return 0.0f;
-    return InputSystem::Instance()._axes[static_cast<std::size_t>(axis)];
+    return InputSystem::Current()._axes[static_cast<std::size_t>(axis)];
 }
 
-Vector2 Input::ScreenSize() { return InputSystem::Instance()._screen; }
-std::span<const Input::Pointer> Input::Pointers() { return InputSystem::Instance()._pointers; }
+Vector2 Input::ScreenSize() { return InputSystem::Current()._screen; }
+std::span<const Input::Pointer> Input::Pointers() { return InputSystem::Current()._pointers; }
 
 const Input::Pointer* Input::FindPointer(int id) {
-    for (const Pointer& pointer : InputSystem::Instance()._pointers)
+    for (const Pointer& pointer : InputSystem::Current()._pointers)
         if (pointer.Id == id) return &pointer;
     return nullptr;
 }
 
-void Input::AddHandler(PointerHandler& handler) { InputSystem::Instance().AddHandler(handler); }
-void Input::RemoveHandler(PointerHandler& handler) { InputSystem::Instance().RemoveHandler(handler); }
-void Input::Dispatch() { InputSystem::Instance().Dispatch(); }
+void Input::AddHandler(PointerHandler& handler) { InputSystem::Current().AddHandler(handler); }
+void Input::RemoveHandler(PointerHandler& handler) { InputSystem::Current().RemoveHandler(handler); }
+void Input::Dispatch() { InputSystem::Current().Dispatch(); }
 
 }  // namespace Engine

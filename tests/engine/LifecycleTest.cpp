@@ -166,7 +166,35 @@ TEST_F(LifecycleTest, OnlyComponentsThatDeclareAFrameHookAreCalledEachFrame) {
     a.AddComponent<Quiet>();
     a.AddComponent<Recorder>();
     runtime.Frame();
-    EXPECT_EQ(runtime.FrameListSize(1), 1u);
+    EXPECT_EQ(runtime.FrameListSize(Engine::FrameList::Update), 1u);
+}
+
+class FixedOnly : public Engine::Component {
+public:
+    void FixedUpdate() override {}
+};
+class LateOnly : public Engine::Component {
+public:
+    void LateUpdate() override {}
+};
+
+TEST_F(LifecycleTest, EachDeclaredFrameHookPutsTheComponentOnItsOwnList) {
+    using Engine::FrameList;
+    GameObject& object = GameObject::Create("lists");
+    object.AddComponent<FixedOnly>();
+    object.AddComponent<LateOnly>();
+    object.AddComponent<LateOnly>();
+    object.AddComponent<Recorder>();  // all three
+    runtime.Frame();
+    const struct {
+        FrameList List;
+        std::size_t Size;
+    } cases[] = {{FrameList::FixedUpdate, 2}, {FrameList::Update, 1}, {FrameList::LateUpdate, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(runtime.FrameListSize(c.List), c.Size) << "list " << static_cast<int>(c.List);
+    // The type's mask holds one bit per list, numbered as the lists are.
+    EXPECT_EQ(Engine::Detail::CallbackMask<LateOnly>(), Engine::FrameListFlag(FrameList::LateUpdate));
+    EXPECT_EQ(Engine::Detail::CallbackMask<Recorder>(), 0b111);
 }
 
 // Enables another object's component from inside its Update.

@@ -16,6 +16,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/detail/RuntimeHooks.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/TypeRegistry.h"
@@ -127,9 +128,9 @@ TEST_F(ShippedAnimators, SceneDataPutsAnAnimatorOnAnObjectWithItsControllerPath)
         "children": [ { "name": "Body" }, { "name": "Head" }, { "name": "ArmL" }, { "name": "ArmR" },
                       { "name": "LegL" }, { "name": "LegR" } ] })");
     Engine::LoadContext context("scenes/AnimTest.json");
-    rt.BeginBatch();
+    Engine::Detail::RuntimeHooks::BeginBatch(rt);
     GameObject* root = Engine::BuildObject(description, scene, nullptr, context);
-    rt.EndBatch({root});
+    Engine::Detail::RuntimeHooks::EndBatch(rt, {root});
     ASSERT_EQ(context.ErrorCount(), 0);
     Animator& animator = *root->GetComponent<Animator>();
     ASSERT_TRUE(animator.RuntimeAnimatorController());

@@ -17,6 +17,7 @@
 #include "engine/audio/SynthSounds.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/detail/RuntimeHooks.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/ObjectBuilder.h"
@@ -166,10 +167,10 @@ TEST_F(ClipFiles, SourcesInSceneDataTakeTheirClipsByReference) {
     ])");
     Engine::LogCapture capture;
     Engine::LoadContext context("scenes/Sounds.json");
-    runtime.BeginBatch();
+    Engine::Detail::RuntimeHooks::BeginBatch(runtime);
     std::vector<Engine::GameObject*> roots;
     for (const auto& object : description) roots.push_back(Engine::BuildObject(object, scene, nullptr, context));
-    runtime.EndBatch(roots);
+    Engine::Detail::RuntimeHooks::EndBatch(runtime, roots);
 
     const auto& caveman = *roots[0]->GetComponent<Engine::AudioSource>();
     ASSERT_TRUE(caveman.Clip);

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/detail/RuntimeHooks.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/TypeRegistry.h"
@@ -280,10 +281,10 @@ TEST_F(AudioSourceTest, PlayOnAwakePlaysEachTimeTheSourceIsEnabled) {
         { "name": "Drum", "components": [ { "type": "AudioSource", "Clip": "synth:chop" } ] }
     ])");
     Engine::LoadContext context("scenes/Camp.json");
-    runtime.BeginBatch();
+    Engine::Detail::RuntimeHooks::BeginBatch(runtime);
     std::vector<GameObject*> roots;
     for (const auto& object : description) roots.push_back(Engine::BuildObject(object, scene, nullptr, context));
-    runtime.EndBatch(roots);
+    Engine::Detail::RuntimeHooks::EndBatch(runtime, roots);
     ASSERT_EQ(context.ErrorCount(), 0);
     EXPECT_EQ(mixer.StartedCount("click"), 1);
     EXPECT_EQ(mixer.StartedCount("chop"), 0);

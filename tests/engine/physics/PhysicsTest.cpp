@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/detail/RuntimeHooks.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/TypeRegistry.h"
@@ -464,10 +465,10 @@ TEST_F(PhysicsTest, SceneDataPlacesStaticGroundAndBodiesByName) {
           "components": [ { "type": "SphereCollider", "Radius": 4, "IsTrigger": true, "Center": [0, 1, 0] } ] }
     ])");
     Engine::LoadContext context("scenes/PhysicsTest.json");
-    rt.BeginBatch();
+    Engine::Detail::RuntimeHooks::BeginBatch(rt);
     std::vector<GameObject*> roots;
     for (const auto& object : description) roots.push_back(Engine::BuildObject(object, scene, nullptr, context));
-    rt.EndBatch(roots);
+    Engine::Detail::RuntimeHooks::EndBatch(rt, roots);
     ASSERT_EQ(context.ErrorCount(), 0);
     roots[2]->AddComponent<TriggerRecorder>(log);
     rt.RunFrames(120);

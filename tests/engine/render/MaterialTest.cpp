@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/detail/RuntimeHooks.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/LoadContext.h"
@@ -43,10 +44,10 @@ protected:
     // Builds objects from a scene file's JSON into the test scene, returning the first root.
     Engine::GameObject* Build(const Engine::Json& description, Engine::LoadContext& context) {
         context.SetScene(&scene);
-        runtime.BeginBatch();
+        Engine::Detail::RuntimeHooks::BeginBatch(runtime);
         Engine::GameObject* root = Engine::BuildObject(description, scene, nullptr, context);
         context.RunDeferred();
-        runtime.EndBatch({root});
+        Engine::Detail::RuntimeHooks::EndBatch(runtime, {root});
         return root;
     }
 };
