@@ -1,5 +1,6 @@
 #include "state/GameStateFormat.h"
 
+#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <utility>
@@ -39,6 +40,89 @@ const std::string& IntListClass() {
     return name;
 }
 constexpr const char* kBuildingArrayClass = "Template.Data.BuildingState[]";
+
+// ---------------------------------------------------------------------------
+// The members of each class, in the order the writer writes them. The writer
+// writes these layouts; the reader finds each member by the same name, trying the
+// same position first (other writers may order members differently).
+
+// The class a member of class type holds.
+enum class Holds : std::uint8_t { Nothing, BuildingList, IntList, BuildingArray, Requirements, Dependency };
+
+struct MemberSpec {
+    std::string_view Name;
+    BT Type;
+    PT Primitive = PT::Null;
+    Holds Class = Holds::Nothing;
+};
+
+struct StateMember {
+    enum : std::size_t {
+        BuildingStates, ResWood, ResFood, ResSkins, Crowd, FirstRaidShown, NeedToShowRevive, LostUnits,
+        NeutralUnitsState, AppClosedDateTime, CurrentMission, Count
+    };
+};
+constexpr MemberSpec kStateMembers[] = {{"BuildingStates", BT::SystemClass, PT::Null, Holds::BuildingList},
+                                        {"ResWood", BT::Primitive, PT::Int32},
+                                        {"ResFood", BT::Primitive, PT::Int32},
+                                        {"ResSkins", BT::Primitive, PT::Int32},
+                                        {"Crowd", BT::SystemClass, PT::Null, Holds::IntList},
+                                        {"FirstRaidShown", BT::Primitive, PT::Boolean},
+                                        {"NeedToShowRevive", BT::Primitive, PT::Boolean},
+                                        {"LostUnits", BT::Primitive, PT::Int32},
+                                        {"NeutralUnitsState", BT::PrimitiveArray, PT::Boolean},
+                                        {"AppClosedDateTime", BT::Primitive, PT::DateTime},
+                                        {"CurrentMission", BT::Primitive, PT::Int32}};
+static_assert(std::size(kStateMembers) == StateMember::Count);
+
+struct BuildingMember {
+    enum : std::size_t { BuildingId, BuildingLevel, LoadedResources, Count };
+};
+constexpr MemberSpec kBuildingMembers[] = {{"BuildingId", BT::String},
+                                           {"BuildingLevel", BT::Primitive, PT::Int32},
+                                           {"LoadedResources", BT::Class, PT::Null, Holds::Requirements}};
+static_assert(std::size(kBuildingMembers) == BuildingMember::Count);
+
+struct RequirementsMember {
+    enum : std::size_t { ResWood, ResFood, ResSkins, ResPeople, BuildAfter, Count };
+};
+constexpr MemberSpec kRequirementsMembers[] = {{"ResWood", BT::Primitive, PT::Int32},
+                                               {"ResFood", BT::Primitive, PT::Int32},
+                                               {"ResSkins", BT::Primitive, PT::Int32},
+                                               {"ResPeople", BT::Primitive, PT::Int32},
+                                               {"BuildAfter", BT::Class, PT::Null, Holds::Dependency}};
+static_assert(std::size(kRequirementsMembers) == RequirementsMember::Count);
+
+struct DependencyMember {
+    enum : std::size_t { BuildingId, Level, Count };
+};
+constexpr MemberSpec kDependencyMembers[] = {{"BuildingId", BT::String}, {"Level", BT::Primitive, PT::Int32}};
+static_assert(std::size(kDependencyMembers) == DependencyMember::Count);
+
+// A generic list: its backing array (the writer makes it exactly as long as the
+// list), the count, and a change counter that readers ignore. The array's type is
+// the list's own: Int32 values, or BuildingState records.
+struct ListMember {
+    enum : std::size_t { Items, Size, Version, Count };
+};
+constexpr MemberSpec kIntListMembers[] = {{"_items", BT::PrimitiveArray, PT::Int32},
+                                          {"_size", BT::Primitive, PT::Int32},
+                                          {"_version", BT::Primitive, PT::Int32}};
+constexpr MemberSpec kBuildingListMembers[] = {{kIntListMembers[ListMember::Items].Name, BT::Class, PT::Null,
+                                                Holds::BuildingArray},
+                                               kIntListMembers[ListMember::Size],
+                                               kIntListMembers[ListMember::Version]};
+static_assert(std::size(kIntListMembers) == ListMember::Count && std::size(kBuildingListMembers) == ListMember::Count);
+
+/// One member as the reader looks for it: its name and its usual position.
+struct Field {
+    std::string_view Name;
+    std::size_t At;
+};
+template <std::size_t N>
+constexpr Field FieldOf(const MemberSpec (&members)[N], std::size_t at) {
+    return {members[at].Name, at};
+}
 
 class StateWriter {
 public:
@@ -107,14 +191,30 @@ private:
         return found->second;
     }
     // The class record the first time a class is met; a reference to that layout after.
-    void ClassHead(std::int32_t id, Layout layout, std::string_view className,
-                   std::span<const Nrbf::MemberType> members, std::int32_t libraryId) {
+    template <std::size_t N>
+    void ClassHead(std::int32_t id, Layout layout, std::string_view className, const MemberSpec (&members)[N],
+                   std::int32_t libraryId) {
         if (_layouts[layout]) {
             _out.ClassWithId(id, _layouts[layout]);
             return;
         }
         _layouts[layout] = id;
-        _out.ClassWithMembersAndTypes(id, className, members, libraryId);
+        Nrbf::MemberType types[N];
+        for (std::size_t i = 0; i < N; ++i) types[i] = TypeOf(members[i]);
+        _out.ClassWithMembersAndTypes(id, className, types, libraryId);
+    }
+    // The game's own classes live in the save's library; the lists are the system's.
+    Nrbf::MemberType TypeOf(const MemberSpec& member) const {
+        switch (member.Class) {
+            case Holds::Nothing: break;
+            case Holds::BuildingList: return {member.Name, member.Type, member.Primitive, BuildingListClass()};
+            case Holds::IntList: return {member.Name, member.Type, member.Primitive, IntListClass()};
+            case Holds::BuildingArray:
+                return {member.Name, member.Type, member.Primitive, kBuildingArrayClass, _library};
+            case Holds::Requirements: return {member.Name, member.Type, member.Primitive, kRequirementsClass, _library};
+            case Holds::Dependency: return {member.Name, member.Type, member.Primitive, kDependencyClass, _library};
+        }
+        return {member.Name, member.Type, member.Primitive};
     }
     // Texts are short; each is written where it is met.
     void StringMember(const std::string& text) { _out.String(NextId(), text); }
@@ -126,19 +226,9 @@ private:
             _out.Null();
     }
 
+    // Each Write* writes its members' values in the order of the class's table.
     void WriteRoot(std::int32_t id, const DataGameState& state) {
-        const Nrbf::MemberType members[] = {{"BuildingStates", BT::SystemClass, PT::Null, BuildingListClass()},
-                                            {"ResWood", BT::Primitive, PT::Int32},
-                                            {"ResFood", BT::Primitive, PT::Int32},
-                                            {"ResSkins", BT::Primitive, PT::Int32},
-                                            {"Crowd", BT::SystemClass, PT::Null, IntListClass()},
-                                            {"FirstRaidShown", BT::Primitive, PT::Boolean},
-                                            {"NeedToShowRevive", BT::Primitive, PT::Boolean},
-                                            {"LostUnits", BT::Primitive, PT::Int32},
-                                            {"NeutralUnitsState", BT::PrimitiveArray, PT::Boolean},
-                                            {"AppClosedDateTime", BT::Primitive, PT::DateTime},
-                                            {"CurrentMission", BT::Primitive, PT::Int32}};
-        ClassHead(id, kState, kStateClass, members, _library);
+        ClassHead(id, kState, kStateClass, kStateMembers, _library);
         _out.Reference(Enqueue(Kind::BuildingList));
         _out.Int32(state.ResWood);
         _out.Int32(state.ResFood);
@@ -152,20 +242,14 @@ private:
         _out.Int32(state.CurrentMission);
     }
 
-    // A generic list: its backing array (here exactly as long as the list), the
-    // count, and a change counter that readers ignore.
-    void ListHead(std::int32_t id, Layout layout, const std::string& listClass, const Nrbf::MemberType& items) {
-        const Nrbf::MemberType members[] = {items, {"_size", BT::Primitive, PT::Int32}, {"_version", BT::Primitive, PT::Int32}};
-        ClassHead(id, layout, listClass, members, 0);
-    }
     void WriteIntList(std::int32_t id, const std::vector<int>& values) {
-        ListHead(id, kIntList, IntListClass(), {"_items", BT::PrimitiveArray, PT::Int32});
+        ClassHead(id, kIntList, IntListClass(), kIntListMembers, 0);
         _out.Reference(Enqueue(Kind::IntArray));
         _out.Int32(static_cast<std::int32_t>(values.size()));
         _out.Int32(0);
     }
     void WriteBuildingList(std::int32_t id, const std::vector<std::shared_ptr<BuildingState>>& buildings) {
-        ListHead(id, kBuildingList, BuildingListClass(), {"_items", BT::Class, PT::Null, kBuildingArrayClass, _library});
+        ClassHead(id, kBuildingList, BuildingListClass(), kBuildingListMembers, 0);
         _out.Reference(Enqueue(Kind::BuildingArray));
         _out.Int32(static_cast<std::int32_t>(buildings.size()));
         _out.Int32(0);
@@ -184,21 +268,13 @@ private:
         if (nulls) _out.Nulls(nulls);
     }
     void WriteBuilding(std::int32_t id, const BuildingState& building) {
-        const Nrbf::MemberType members[] = {{"BuildingId", BT::String},
-                                            {"BuildingLevel", BT::Primitive, PT::Int32},
-                                            {"LoadedResources", BT::Class, PT::Null, kRequirementsClass, _library}};
-        ClassHead(id, kBuilding, kBuildingClass, members, _library);
+        ClassHead(id, kBuilding, kBuildingClass, kBuildingMembers, _library);
         StringMember(building.BuildingId);
         _out.Int32(building.BuildingLevel);
         ObjectMember(Kind::Requirements, building.LoadedResources);
     }
     void WriteRequirements(std::int32_t id, const BuildingRequirements& requirements) {
-        const Nrbf::MemberType members[] = {{"ResWood", BT::Primitive, PT::Int32},
-                                            {"ResFood", BT::Primitive, PT::Int32},
-                                            {"ResSkins", BT::Primitive, PT::Int32},
-                                            {"ResPeople", BT::Primitive, PT::Int32},
-                                            {"BuildAfter", BT::Class, PT::Null, kDependencyClass, _library}};
-        ClassHead(id, kRequirements, kRequirementsClass, members, _library);
+        ClassHead(id, kRequirements, kRequirementsClass, kRequirementsMembers, _library);
         _out.Int32(requirements.ResWood);
         _out.Int32(requirements.ResFood);
         _out.Int32(requirements.ResSkins);
@@ -206,8 +282,7 @@ private:
         ObjectMember(Kind::Dependency, requirements.BuildAfter);
     }
     void WriteDependency(std::int32_t id, const BuildingRequirements::BuildDependency& dependency) {
-        const Nrbf::MemberType members[] = {{"BuildingId", BT::String}, {"Level", BT::Primitive, PT::Int32}};
-        ClassHead(id, kDependency, kDependencyClass, members, _library);
+        ClassHead(id, kDependency, kDependencyClass, kDependencyMembers, _library);
         StringMember(dependency.BuildingId);
         _out.Int32(dependency.Level);
     }
@@ -241,13 +316,19 @@ public:
             return nullptr;
         }
         auto state = std::make_shared<DataGameState>();
-        const bool ok = BuildingList(*root, *state) && Int32(*root, "ResWood", state->ResWood, 1) &&
-                        Int32(*root, "ResFood", state->ResFood, 2) && Int32(*root, "ResSkins", state->ResSkins, 3) &&
-                        IntList(*root, "Crowd", state->Crowd) && Bool(*root, "FirstRaidShown", state->FirstRaidShown, 5) &&
-                        Bool(*root, "NeedToShowRevive", state->NeedToShowRevive, 6) &&
-                        Int32(*root, "LostUnits", state->LostUnits, 7) && BoolArray(*root, state->NeutralUnitsState) &&
-                        Date(*root, "AppClosedDateTime", state->AppClosedDateTime, 9) &&
-                        Int32(*root, "CurrentMission", state->CurrentMission, 10);
+        using M = StateMember;
+        const auto field = [](std::size_t at) { return FieldOf(kStateMembers, at); };
+        const bool ok = BuildingList(*root, field(M::BuildingStates), *state) &&
+                        Int32(*root, field(M::ResWood), state->ResWood) &&
+                        Int32(*root, field(M::ResFood), state->ResFood) &&
+                        Int32(*root, field(M::ResSkins), state->ResSkins) &&
+                        IntList(*root, field(M::Crowd), state->Crowd) &&
+                        Bool(*root, field(M::FirstRaidShown), state->FirstRaidShown) &&
+                        Bool(*root, field(M::NeedToShowRevive), state->NeedToShowRevive) &&
+                        Int32(*root, field(M::LostUnits), state->LostUnits) &&
+                        BoolArray(*root, field(M::NeutralUnitsState), state->NeutralUnitsState) &&
+                        Date(*root, field(M::AppClosedDateTime), state->AppClosedDateTime) &&
+                        Int32(*root, field(M::CurrentMission), state->CurrentMission);
         return ok ? state : nullptr;
     }
 
@@ -269,9 +350,11 @@ private:
         if (!found) Fail("a reference to object " + std::to_string(id) + ", which the save does not hold");
         return found;
     }
-    // The member `name` of `object`; null with an error when it is missing. Writers
+    // The member `field` of `object`; null with an error when it is missing. Writers
     // keep the declared order, so the member's usual position is tried first.
-    const Nrbf::Value* Member(const Nrbf::Object& object, std::string_view name, std::size_t usual = 0) {
+    const Nrbf::Value* Member(const Nrbf::Object& object, Field field) {
+        const std::string_view name = field.Name;
+        const std::size_t usual = field.At;
         const auto& members = object.Class->Members;
         if (usual < members.size() && members[usual].Name == name) return &_message.ValuesOf(object)[usual];
         for (std::size_t i = 0; i < members.size(); ++i)
@@ -279,32 +362,33 @@ private:
         Fail(std::string(object.Class->Name) + " has no member '" + std::string(name) + "'");
         return nullptr;
     }
-    bool Primitive(const Nrbf::Object& object, std::string_view name, Nrbf::PrimitiveType type, const Nrbf::Value*& out,
-                   std::size_t usual) {
-        out = Member(object, name, usual);
+    bool Primitive(const Nrbf::Object& object, Field field, Nrbf::PrimitiveType type, const Nrbf::Value*& out) {
+        out = Member(object, field);
         if (!out) return false;
         if (out->What != Nrbf::Value::Kind::Primitive || out->Type != type)
-            return Fail(std::string(object.Class->Name) + "." + std::string(name) + " is not of the expected type");
+            return Fail(std::string(object.Class->Name) + "." + std::string(field.Name) +
+                        " is not of the expected type");
         return true;
     }
-    bool Int32(const Nrbf::Object& object, std::string_view name, int& out, std::size_t usual = 0) {
+    bool Int32(const Nrbf::Object& object, Field field, int& out) {
         const Nrbf::Value* value;
-        if (!Primitive(object, name, Nrbf::PrimitiveType::Int32, value, usual)) return false;
+        if (!Primitive(object, field, Nrbf::PrimitiveType::Int32, value)) return false;
         out = static_cast<int>(value->Integer);
         return true;
     }
-    bool Bool(const Nrbf::Object& object, std::string_view name, bool& out, std::size_t usual) {
+    bool Bool(const Nrbf::Object& object, Field field, bool& out) {
         const Nrbf::Value* value;
-        if (!Primitive(object, name, Nrbf::PrimitiveType::Boolean, value, usual)) return false;
+        if (!Primitive(object, field, Nrbf::PrimitiveType::Boolean, value)) return false;
         out = value->Integer != 0;
         return true;
     }
-    bool Date(const Nrbf::Object& object, std::string_view name, Engine::DateTime& out, std::size_t usual) {
+    bool Date(const Nrbf::Object& object, Field field, Engine::DateTime& out) {
         const Nrbf::Value* value;
-        if (!Primitive(object, name, Nrbf::PrimitiveType::DateTime, value, usual)) return false;
+        if (!Primitive(object, field, Nrbf::PrimitiveType::DateTime, value)) return false;
         const auto raw = static_cast<std::uint64_t>(value->Integer);
         out.Ticks = static_cast<std::int64_t>(raw & 0x3FFFFFFFFFFFFFFFull);
-        if (!out.IsInCalendar()) return Fail(std::string(object.Class->Name) + "." + std::string(name) + " is past the calendar");
+        if (!out.IsInCalendar())
+            return Fail(std::string(object.Class->Name) + "." + std::string(field.Name) + " is past the calendar");
         const unsigned kind = static_cast<unsigned>(raw >> 62);
         // Kind 3 is how .NET marks a local time in the repeated hour of a clock change.
         out.Kind = kind == 0 ? Engine::DateTimeKind::Unspecified
@@ -337,11 +421,12 @@ private:
         return true;
     }
     // A generic list of `element`: its `_items` array and `_size` count; a null list is empty.
-    bool ListItems(const Nrbf::Object& owner, std::string_view name, std::size_t usual, std::string_view element,
-                   std::span<const Nrbf::Value>& items, std::size_t& count) {
+    bool ListItems(const Nrbf::Object& owner, Field field, std::string_view element, std::span<const Nrbf::Value>& items,
+                   std::size_t& count) {
         items = {};
         count = 0;
-        const Nrbf::Value* member = Member(owner, name, usual);
+        const std::string_view name = field.Name;
+        const Nrbf::Value* member = Member(owner, field);
         const Nrbf::Object* list;
         if (!member || !Referenced(*member, name, list)) return false;
         if (!list) return true;
@@ -349,9 +434,10 @@ private:
         if (list->What != Nrbf::Object::Kind::Class || !list->Class->Name.starts_with(prefix))
             return Fail(std::string(owner.Class->Name) + "." + std::string(name) + " is a " + Describe(*list) + ", not a list of " + std::string(element));
         int size = 0;
-        const Nrbf::Value* itemsValue = Member(*list, "_items", 0);
+        const Nrbf::Value* itemsValue = Member(*list, FieldOf(kIntListMembers, ListMember::Items));
         const Nrbf::Object* array;
-        if (!itemsValue || !Int32(*list, "_size", size, 1) || !Referenced(*itemsValue, "a list's _items", array))
+        if (!itemsValue || !Int32(*list, FieldOf(kIntListMembers, ListMember::Size), size) ||
+            !Referenced(*itemsValue, "a list's " + std::string(kIntListMembers[ListMember::Items].Name), array))
             return false;
         if (size < 0) return Fail(std::string(owner.Class->Name) + "." + std::string(name) + " has a negative size");
         if (size == 0) return true;
@@ -363,10 +449,11 @@ private:
         count = static_cast<std::size_t>(size);
         return true;
     }
-    bool IntList(const Nrbf::Object& owner, std::string_view name, std::vector<int>& out) {
+    bool IntList(const Nrbf::Object& owner, Field field, std::vector<int>& out) {
+        const std::string_view name = field.Name;
         std::span<const Nrbf::Value> items;
         std::size_t count;
-        if (!ListItems(owner, name, 4, "System.Int32", items, count)) return false;
+        if (!ListItems(owner, field, "System.Int32", items, count)) return false;
         out.clear();
         out.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -377,26 +464,27 @@ private:
         }
         return true;
     }
-    bool BoolArray(const Nrbf::Object& owner, std::vector<bool>& out) {
-        const Nrbf::Value* member = Member(owner, "NeutralUnitsState", 8);
+    bool BoolArray(const Nrbf::Object& owner, Field field, std::vector<bool>& out) {
+        const std::string name(field.Name);
+        const Nrbf::Value* member = Member(owner, field);
         const Nrbf::Object* array;
-        if (!member || !Referenced(*member, "NeutralUnitsState", array)) return false;
+        if (!member || !Referenced(*member, name, array)) return false;
         out.clear();
         if (!array) return true;
         if (array->What != Nrbf::Object::Kind::Array || array->Rank != 1)
-            return Fail("NeutralUnitsState is not a one-dimensional array");
+            return Fail(name + " is not a one-dimensional array");
         out.reserve(array->Count);
         for (const Nrbf::Value& item : _message.ValuesOf(*array)) {
             if (item.What != Nrbf::Value::Kind::Primitive || item.Type != Nrbf::PrimitiveType::Boolean)
-                return Fail("NeutralUnitsState holds something other than Boolean");
+                return Fail(name + " holds something other than Boolean");
             out.push_back(item.Integer != 0);
         }
         return true;
     }
-    bool BuildingList(const Nrbf::Object& root, DataGameState& state) {
+    bool BuildingList(const Nrbf::Object& root, Field field, DataGameState& state) {
         std::span<const Nrbf::Value> items;
         std::size_t count;
-        if (!ListItems(root, "BuildingStates", 0, kBuildingClass, items, count)) return false;
+        if (!ListItems(root, field, kBuildingClass, items, count)) return false;
         state.BuildingStates.clear();
         state.BuildingStates.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -444,30 +532,37 @@ private:
     }
     bool Building(const Nrbf::Value& value, std::shared_ptr<BuildingState>& out) {
         return Bind(value, kBuildingClass, out, [&](const Nrbf::Object& object, BuildingState& building) {
-            const Nrbf::Value* id = Member(object, "BuildingId", 0);
-            const Nrbf::Value* loaded = Member(object, "LoadedResources", 2);
-            return id && loaded && Text(*id, "BuildingState.BuildingId", building.BuildingId) &&
-                   Int32(object, "BuildingLevel", building.BuildingLevel, 1) &&
+            using M = BuildingMember;
+            const Nrbf::Value* id = Member(object, FieldOf(kBuildingMembers, M::BuildingId));
+            const Nrbf::Value* loaded = Member(object, FieldOf(kBuildingMembers, M::LoadedResources));
+            return id && loaded &&
+                   Text(*id, "BuildingState." + std::string(kBuildingMembers[M::BuildingId].Name), building.BuildingId) &&
+                   Int32(object, FieldOf(kBuildingMembers, M::BuildingLevel), building.BuildingLevel) &&
                    Requirements(*loaded, building.LoadedResources);
         });
     }
     bool Requirements(const Nrbf::Value& value, std::shared_ptr<BuildingRequirements>& out) {
         return Bind(value, kRequirementsClass, out,
                     [&](const Nrbf::Object& object, BuildingRequirements& requirements) {
-                        const Nrbf::Value* after = Member(object, "BuildAfter", 4);
-                        return after && Int32(object, "ResWood", requirements.ResWood) &&
-                               Int32(object, "ResFood", requirements.ResFood, 1) &&
-                               Int32(object, "ResSkins", requirements.ResSkins, 2) &&
-                               Int32(object, "ResPeople", requirements.ResPeople, 3) &&
+                        using M = RequirementsMember;
+                        const auto field = [](std::size_t at) { return FieldOf(kRequirementsMembers, at); };
+                        const Nrbf::Value* after = Member(object, field(M::BuildAfter));
+                        return after && Int32(object, field(M::ResWood), requirements.ResWood) &&
+                               Int32(object, field(M::ResFood), requirements.ResFood) &&
+                               Int32(object, field(M::ResSkins), requirements.ResSkins) &&
+                               Int32(object, field(M::ResPeople), requirements.ResPeople) &&
                                Dependency(*after, requirements.BuildAfter);
                     });
     }
     bool Dependency(const Nrbf::Value& value, std::shared_ptr<BuildingRequirements::BuildDependency>& out) {
         return Bind(value, kDependencyClass, out,
                     [&](const Nrbf::Object& object, BuildingRequirements::BuildDependency& dependency) {
-                        const Nrbf::Value* id = Member(object, "BuildingId");
-                        return id && Text(*id, "BuildDependency.BuildingId", dependency.BuildingId) &&
-                               Int32(object, "Level", dependency.Level, 1);
+                        using M = DependencyMember;
+                        const Nrbf::Value* id = Member(object, FieldOf(kDependencyMembers, M::BuildingId));
+                        return id &&
+                               Text(*id, "BuildDependency." + std::string(kDependencyMembers[M::BuildingId].Name),
+                                    dependency.BuildingId) &&
+                               Int32(object, FieldOf(kDependencyMembers, M::Level), dependency.Level);
                     });
     }
 

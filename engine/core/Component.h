@@ -104,10 +104,11 @@ namespace Detail {
 // then &T::Update names that class's member rather than Component's.
 template <class T>
 constexpr std::uint8_t CallbackMask() {
+    using Hook = void (Component::*)();
     std::uint8_t mask = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= FrameListFlag(FrameList::FixedUpdate);
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= FrameListFlag(FrameList::Update);
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= FrameListFlag(FrameList::LateUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) mask |= FrameListFlag(FrameList::FixedUpdate);
+    if constexpr (!std::is_same_v<decltype(&T::Update), Hook>) mask |= FrameListFlag(FrameList::Update);
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>) mask |= FrameListFlag(FrameList::LateUpdate);
     return mask;
 }
 

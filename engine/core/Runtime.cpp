@@ -139,7 +139,8 @@ void Runtime::FlushPending() {
             }
             if (!component->_enableCalled) continue;
             for (std::size_t kind = 0; kind < kFrameListCount; ++kind) {
-                if ((component->_callbacks & FrameListFlag(static_cast<FrameList>(kind))) && component->_slots[kind] == -1) {
+                const bool declared = component->_callbacks & FrameListFlag(static_cast<FrameList>(kind));
+                if (declared && component->_slots[kind] == -1) {
                     component->_slots[kind] = kQueued;
                     _adds[kind].push_back(component);
                 }
@@ -209,7 +210,8 @@ void Runtime::EnableComponent(Component& component) {
         return;
     }
     for (std::size_t kind = 0; kind < kFrameListCount; ++kind) {
-        if ((component._callbacks & FrameListFlag(static_cast<FrameList>(kind))) && component._slots[kind] == -1) {
+        const bool declared = component._callbacks & FrameListFlag(static_cast<FrameList>(kind));
+        if (declared && component._slots[kind] == -1) {
             component._slots[kind] = kQueued;
             _adds[kind].push_back(&component);
         }
