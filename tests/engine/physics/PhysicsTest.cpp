@@ -340,6 +340,60 @@ TEST_F(PhysicsTest, WidenedTriggerCatchesWhatItMissedBefore) {
     }
 }
 
+// Each form's sizes are scaled as the collider's header says: a sphere by the
+// largest axis, a capsule's radius by the larger of x and z and its height by y,
+// a box axis by axis. A small probe just inside the scaled surface touches it;
+// one just outside does not.
+TEST_F(PhysicsTest, EachShapeReachesAsFarAsItsScaledSizesSay) {
+    enum class Form { Sphere, Capsule, Box };
+    struct Case {
+        const char* Name;
+        Form Shape;
+        Vector3 Size;   // sphere: radius in x; capsule: radius, height; box: extents
+        Vector3 Scale;  // of the collider's object
+        Vector3 Probe;  // where the probe's centre goes
+        bool Touches;
+    };
+    const Case cases[] = {
+        {"sphere, inside its largest scale", Form::Sphere, {0.5f, 0, 0}, {1, 3, 1}, {1.3f, 0, 0}, true},
+        {"sphere, outside its largest scale", Form::Sphere, {0.5f, 0, 0}, {1, 3, 1}, {1.85f, 0, 0}, false},
+        {"capsule radius takes z's scale along x", Form::Capsule, {0.5f, 2, 0}, {1, 2, 3}, {1.3f, 0, 0}, true},
+        {"capsule radius, outside", Form::Capsule, {0.5f, 2, 0}, {1, 2, 3}, {1.8f, 0, 0}, false},
+        {"capsule end, inside its scaled height", Form::Capsule, {0.5f, 2, 0}, {1, 2, 3}, {0, 1.8f, 0}, true},
+        {"capsule end, outside", Form::Capsule, {0.5f, 2, 0}, {1, 2, 3}, {0, 2.3f, 0}, false},
+        {"box, inside its scaled x", Form::Box, {1, 2, 1}, {2, 1, 1}, {0.8f, 0, 0}, true},
+        {"box, outside its scaled x", Form::Box, {1, 2, 1}, {2, 1, 1}, {1.3f, 0, 0}, false},
+        {"box, inside its z", Form::Box, {1, 2, 1}, {2, 1, 1}, {0, 0, 0.3f}, true},
+        {"box, outside its z", Form::Box, {1, 2, 1}, {2, 1, 1}, {0, 0, 0.8f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        log.clear();
+        GameObject& rock = GameObject::Create("Rock");
+        rock.GetTransform().SetLocalScale(c.Scale);
+        switch (c.Shape) {
+            case Form::Sphere: rock.AddComponent<SphereCollider>().Radius = c.Size.x; break;
+            case Form::Capsule: {
+                auto& capsule = rock.AddComponent<CapsuleCollider>();
+                capsule.Radius = c.Size.x;
+                capsule.Height = c.Size.y;
+                break;
+            }
+            case Form::Box: rock.AddComponent<BoxCollider>().Size = c.Size; break;
+        }
+        rock.AddComponent<TriggerRecorder>(log);
+        GameObject& sensor = Sensor(c.Probe, 0.05f);
+        rt.Frame();
+        if (c.Touches)
+            ExpectEntered();
+        else
+            EXPECT_TRUE(log.empty());
+        Engine::Destroy(sensor);
+        Engine::Destroy(rock);
+        rt.Frame();
+    }
+}
+
 TEST_F(PhysicsTest, GoneObjectEndsItsContactsWithExitsOnlyToWhatRemains) {
     enum class Ending { DeactivateRock, DestroyRock, DisableRockCollider, DeactivateSensor, DestroySensor };
     struct Case {
