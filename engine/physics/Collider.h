@@ -26,8 +26,8 @@ namespace Engine {
 
 class Rigidbody;
 
-/// What a collider occupies, centred on its object's origin and before the
-/// object's scale; the physics world builds the simulated shape from it.
+/// What a collider occupies around its Center, before the object's scale; the
+/// physics world builds the simulated shape from it.
 struct ColliderShape {
     enum class Form : std::uint8_t { Capsule, Sphere, Box };
     Form Kind = Form::Sphere;
