@@ -212,15 +212,28 @@ double Percentile(std::vector<double> samples, double fraction) {
     return samples[std::min(at, samples.size() - 1)];
 }
 
-// assets/ is found where the build put it, else beside the executable's tree.
-std::filesystem::path FindAssets(const std::string& given, const char* argv0) {
+// The folder of the running executable, also when it was started through PATH or a
+// link (argv[0] then names no file in the working folder).
+std::filesystem::path ExecutableFolder(const char* argv0) {
+    std::error_code failed;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (failed || self.empty()) self = std::filesystem::absolute(argv0, failed);
+    return self.parent_path();
+}
+
+// The game's assets: the folder --assets names; else assets/ beside the executable
+// (the build links it there, an install copies it there); else, for a developer's
+// build, the assets/ of the source tree that holds the build folder (up to three
+// folders above the executable). Empty when there are none.
+std::filesystem::path FindAssets(const std::string& given, const std::filesystem::path& executableFolder) {
     if (!given.empty()) return given;
-    if (std::filesystem::exists(std::filesystem::path(OMBRASK_DEFAULT_ASSETS_DIR) / "scenes.json"))
-        return OMBRASK_DEFAULT_ASSETS_DIR;
-    std::filesystem::path here = std::filesystem::absolute(argv0).parent_path();
-    for (int up = 0; up < 4; ++up, here = here.parent_path())
-        if (std::filesystem::exists(here / "assets" / "scenes.json")) return here / "assets";
-    return OMBRASK_DEFAULT_ASSETS_DIR;
+    std::filesystem::path here = executableFolder;
+    for (int up = 0; up < 4 && !here.empty(); ++up, here = here.parent_path()) {
+        std::error_code failed;
+        if (std::filesystem::is_regular_file(here / "assets" / "scenes.json", failed)) return here / "assets";
+        if (here == here.parent_path()) break;
+    }
+    return {};
 }
 
 // The scene to start, in the list; else a message with the names that are.
@@ -409,7 +422,16 @@ int Run(int argc, char** argv) {
         return 2;
     }
     Engine::Random::InitState(options.SeedGiven ? options.Seed : std::random_device{}());
-    Engine::AssetDatabase::Instance().SetRoot(FindAssets(options.AssetsDir, argv[0]));
+    const std::filesystem::path executableFolder = ExecutableFolder(argv[0]);
+    const std::filesystem::path assets = FindAssets(options.AssetsDir, executableFolder);
+    if (assets.empty()) {
+        std::fprintf(stderr,
+                     "ombrask: cannot start: no assets (a folder assets/ with scenes.json) beside the executable in "
+                     "'%s' or in the three folders above it; name the assets folder with --assets\n",
+                     executableFolder.string().c_str());
+        return 1;
+    }
+    Engine::AssetDatabase::Instance().SetRoot(assets);
     Velkor::Common::RegisterGameTypes();
 
     if (bot) {

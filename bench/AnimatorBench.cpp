@@ -40,6 +40,7 @@ void HundredAnimatedCavemen(benchmark::State& state) {
     Engine::RegisterAnimTypes(Engine::TypeRegistry::Instance());
     Engine::Runtime rt;
     rt.CreateScene("Bench");
+    Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
     auto controller = Engine::AssetDatabase::Instance().Load<Engine::AnimatorController>("animators/Caveman.json");
     std::vector<Engine::Animator*> animators;
     for (int i = 0; i < 100; ++i) {

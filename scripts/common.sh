@@ -18,11 +18,21 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# build_preset NAME: configure (once) and build the CMake preset NAME.
+# build_preset NAME: configure (once) and build the CMake preset NAME (CMakePresets.json).
 build_preset() {
-  local preset="$1"
-  if [[ ! -f "$ROOT/build/$preset/build.ninja" ]]; then
-    cmake --preset "$preset" -S "$ROOT" >&2
+  local preset="$1" folder="$ROOT/build/$1"
+  # A folder configured from another source folder (the fuzz target once had a
+  # project of its own) cannot take the preset; it is only a build, so start afresh.
+  if [[ -f "$folder/CMakeCache.txt" ]]; then
+    local source
+    source="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$folder/CMakeCache.txt")"
+    if [[ "$(cd "$source" 2>/dev/null && pwd -P)" != "$(cd "$ROOT" && pwd -P)" ]]; then
+      echo "Removing $folder: it was configured from another source folder ($source)" >&2
+      rm -rf "$folder"
+    fi
   fi
-  cmake --build "$ROOT/build/$preset" --parallel "$(nproc)"
+  if [[ ! -f "$folder/build.ninja" ]]; then
+    (cd "$ROOT" && cmake --preset "$preset") >&2
+  fi
+  (cd "$ROOT" && cmake --build --preset "$preset" --parallel "$(nproc)")
 }

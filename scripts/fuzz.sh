@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
-# Builds the save reader's fuzz target with clang and runs it for SECONDS (default 60)
-# over the seed corpus (real saves, and the inputs that once broke the reader). Exits
-# non-zero on any crash, leak, memory blow-up or sanitizer report, keeping the
-# failing input in build/fuzz/artifacts.
+# Builds the save reader's fuzz target (the fuzz preset, with clang) and runs it for
+# SECONDS (default 60) over the seed corpus (real saves, and the inputs that once
+# broke the reader). Exits non-zero on any crash, leak, memory blow-up or sanitizer
+# report, keeping the failing input in build/fuzz/artifacts.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 seconds="${1:-60}"
-if [[ ! -f "$ROOT/build/fuzz/build.ninja" ]]; then
-  cmake -S "$ROOT/fuzz" -B "$ROOT/build/fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >&2
-fi
-cmake --build "$ROOT/build/fuzz" >&2
+build_preset fuzz >&2
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 cp "$ROOT"/fuzz/corpus/* "$corpus/"

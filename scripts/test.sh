@@ -12,7 +12,7 @@ for preset in release asan; do
   echo "== tests ($preset)" >&2
   log="$(mktemp)"
   set +e
-  ctest --test-dir "$ROOT/build/$preset" --output-on-failure --parallel "$jobs" | tee "$log"
+  (cd "$ROOT" && ctest --preset "$preset" --parallel "$jobs") | tee "$log"
   status=${PIPESTATUS[0]}
   set -e
   total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log")

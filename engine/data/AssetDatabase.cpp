@@ -16,8 +16,7 @@ AssetDatabase& AssetDatabase::Instance() {
     return database;
 }
 
-AssetDatabase::AssetDatabase()
-    : _root(OMBRASK_DEFAULT_ASSETS_DIR), _store(std::make_unique<Scene>("Templates", "", false)) {}
+AssetDatabase::AssetDatabase() : _store(std::make_unique<Scene>("Templates", "", false)) {}
 
 void AssetDatabase::SetRoot(std::filesystem::path root) {
     if (root != _root) Clear();

@@ -22,7 +22,8 @@ class AssetDatabase {
 public:
     static AssetDatabase& Instance();
 
-    /// The folder asset paths are relative to.
+    /// The folder asset paths are relative to; empty (the working folder) until the
+    /// executable sets the one it found (app/main.cpp) or a test sets its own.
     void SetRoot(std::filesystem::path root);
     const std::filesystem::path& Root() const { return _root; }
 
