@@ -5,7 +5,7 @@
 #     LIBS <outside libraries>
 #     SOURCES <the folder's .cpp files, relative to it>)
 #
-# The library sees only the headers of its own folder and of the folders it uses,
+# Every .cpp under the folder must be listed. The library sees only the headers of its own folder and of the folders it uses,
 # directly or through them: its include root (under the build tree) holds a link to
 # each of those folders and nothing else, so an include of a folder above it, or
 # beside it, fails to build with "No such file or directory". The order itself is
@@ -21,6 +21,14 @@ function(ombrask_library target folder)
       message(FATAL_ERROR "${folder}/CMakeLists.txt: ${target} lists ${source}, which does not exist")
     endif()
     list(APPEND sources ${CMAKE_SOURCE_DIR}/${folder}/${source})
+  endforeach()
+  # A source file that no list names would be built by nobody: say so now.
+  file(GLOB_RECURSE present CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/${folder}
+    ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(source IN LISTS present)
+    if(NOT source IN_LIST ARG_SOURCES)
+      message(FATAL_ERROR "${folder}/CMakeLists.txt: ${folder}/${source} is in no SOURCES list; add it to ${target}")
+    endif()
   endforeach()
   add_library(${target} STATIC ${sources})
 
