@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -107,6 +106,18 @@ std::set<std::string> VisibleFolders(Layers& layers, const std::string& target, 
     return visible;
 }
 
+/// The path of a `#include "..."` line, or "" for any other line.
+std::string IncludedPath(const std::string& line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return "";
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
+    at = line.find_first_not_of(" \t", at + 7);
+    if (at == std::string::npos || line[at] != '"') return "";
+    const std::size_t end = line.find('"', at + 1);
+    return end == std::string::npos ? "" : line.substr(at + 1, end - at - 1);
+}
+
 /// Every include of a project folder, in every header and source of every library,
 /// that the library may not see.
 std::vector<std::string> IncludesAgainstTheOrder(const fs::path& root) {
@@ -115,7 +126,6 @@ std::vector<std::string> IncludesAgainstTheOrder(const fs::path& root) {
     // the project must go through a folder the library sees.
     std::set<std::string> projectTops = {"app", "tests"};
     for (const Library& library : layers.Libraries) projectTops.insert(library.Folder.substr(0, library.Folder.find('/')));
-    const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
 
     for (const Library& library : layers.Libraries) {
         const std::set<std::string> visible = VisibleFolders(layers, library.Target);
@@ -136,10 +146,8 @@ std::vector<std::string> IncludesAgainstTheOrder(const fs::path& root) {
             std::ifstream in(file);
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
-                std::smatch match;
-                if (!std::regex_search(line, match, include)) continue;
-                const std::string path = match[1];
-                if (!projectTops.contains(path.substr(0, path.find('/'))) || path.find('/') == std::string::npos)
+                const std::string path = IncludedPath(line);
+                if (path.empty() || !projectTops.contains(path.substr(0, path.find('/'))) || path.find('/') == std::string::npos)
                     continue;
                 const bool allowed = std::any_of(visible.begin(), visible.end(), [&](const std::string& folder) {
                     return path.starts_with(folder + "/");
