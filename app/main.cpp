@@ -1,7 +1,7 @@
 // The ombrask executable: the game, its headless runner and its tools.
 //   ombrask [--scene NAME_OR_PATH] [--size WxH] [--fullscreen] [--frames N] [--screenshot FILE.png]
 //   ombrask --headless --scene NAME_OR_PATH --frames N [--seed S] [--data-dir DIR] [--start-time ISO8601]
-//   ombrask ... [--record FILE] [--replay FILE]     (input logs: engine/platform/InputLog.h)
+//   ombrask ... [--record FILE] [--replay FILE]     (input logs: engine/input/InputLog.h)
 //   ombrask --headless --bot [--minutes M] [--seed S] [--report DIR] [--data-dir DIR] [--record FILE]
 //                           [--start-time ISO8601]
 //   ombrask save export [FILE]
@@ -34,14 +34,14 @@
 #include "engine/data/SceneFiles.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/platform/DataDirectory.h"
-#include "engine/platform/DateTime.h"
-#include "engine/platform/InputLog.h"
-#include "engine/platform/InputRecorder.h"
-#include "engine/platform/InputReplayer.h"
+#include "engine/core/DateTime.h"
+#include "engine/input/InputLog.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputReplayer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 
 namespace {
 

@@ -20,9 +20,6 @@
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 #include "state/GameSettings.h"
-#include "world/AnimalController.h"
-#include "world/SpearPool.h"
-#include "world/TreeController.h"
 
 namespace Ombrask::Controllers {
 
@@ -31,7 +28,15 @@ using Velkor::Common::ToolBox;
 namespace {
 constexpr float kFormationShrink = 0.984f;
 constexpr float kRunningStep = 0.01f;
+
+CrowdScanFactory choppingScanFactory = nullptr;
+CrowdScanFactory huntingScanFactory = nullptr;
 }  // namespace
+
+void CrowdController::UseScans(CrowdScanFactory chopping, CrowdScanFactory hunting) {
+    choppingScanFactory = chopping;
+    huntingScanFactory = hunting;
+}
 
 CavemanCharacterController* CrowdController::Chief() const {
     return Members.empty() ? nullptr : Members.front().Get();
@@ -43,8 +48,10 @@ void CrowdController::Awake() {
         if (Engine::GameObject* prefab = settings->DeathParticleSystemPrefab.Get())
             _deathPS = Engine::Instantiate(*prefab);
 
-    for (auto* tree : Engine::FindObjectsOfType<_0_Project::Scripts::Controllers::TreeController>()) _trees.emplace_back(tree);
-    _spearPool = Engine::FindObjectOfType<Ombrask::Pool::SpearPool>();
+    if (choppingScanFactory) _choppingScan = choppingScanFactory();
+    if (huntingScanFactory) _huntingScan = huntingScanFactory();
+    if (_choppingScan) _choppingScan->Awake(*this);
+    if (_huntingScan) _huntingScan->Awake(*this);
 
     for (std::size_t i = 0; i < Members.size() && i < _pos.size(); ++i)
         if (CavemanCharacterController* placeholder = Members[i].Get())
@@ -75,7 +82,8 @@ void CrowdController::Start() {
         }
         _nStartUnits = static_cast<int>(_gameState->Crowd.size());
     }
-    for (auto* animal : Engine::FindObjectsOfType<AnimalController>()) _animals.emplace_back(animal);
+    if (_choppingScan) _choppingScan->Start(*this);
+    if (_huntingScan) _huntingScan->Start(*this);
 }
 
 const Engine::GameObject* CrowdController::PrefabFor(int id) const {
@@ -179,8 +187,8 @@ void CrowdController::Update() {
         }
         const int index = static_cast<int>(i);
         MoveMember(*member, index);
-        if (ChopingEnabled) CheckTreesForChop(*member, index);
-        if (ShootingEnabled) CheckAnimalsForShot(*member, index);
+        if (ChopingEnabled && _choppingScan) _choppingScan->Scan(*this, *member, index);
+        if (ShootingEnabled && _huntingScan) _huntingScan->Scan(*this, *member, index);
     }
     const auto before = Members.size();
     std::erase_if(Members, [&](const Engine::Ref<CavemanCharacterController>& member) {

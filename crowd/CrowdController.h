@@ -7,8 +7,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "crowd/CrowdScan.h"
 #include "crowd/GroupTargetsController.h"
 #include "crowd/Joystick.h"
 #include "framework/IReceive.h"
@@ -21,17 +23,10 @@ class ConfigMain;
 namespace Template::Data {
 class DataGameState;
 }
-namespace Ombrask::Pool {
-class SpearPool;
-}
-namespace _0_Project::Scripts::Controllers {
-class TreeController;
-}
 
 namespace Ombrask::Controllers {
 
 class CavemanCharacterController;
-class AnimalController;
 
 class CrowdController : public Velkor::Controllers::SignalReceiver,
                         public Velkor::Common::IReceive<Template::SignalCavemanDeath> {
@@ -45,6 +40,14 @@ public:
     bool ChopingEnabled = true;
     bool ShootingEnabled = true;
     Engine::Ref<Engine::GameObject> _deathPS;
+    /// Whether the chief stands at a tree, set by the chopping scan each frame; the
+    /// other members then keep to their trees instead of their formation slots.
+    bool ChiefIsChoping = false;
+
+    /// The scans every crowd runs for each living member after moving it: chopping
+    /// while `ChopingEnabled`, hunting while `ShootingEnabled`. Set once at start-up,
+    /// before a scene loads; a crowd made before it, or with a null factory, only walks.
+    static void UseScans(CrowdScanFactory chopping, CrowdScanFactory hunting);
 
     /// Member 0, or null for an empty crowd.
     CavemanCharacterController* Chief() const;
@@ -80,10 +83,6 @@ public:
 
 private:
     void MoveMember(CavemanCharacterController& member, int membersId);
-    void CheckTreesForChop(CavemanCharacterController& member, int membersId);
-    void CheckAnimalsForShot(CavemanCharacterController& member, int membersId);
-    /// Sends every other living member to a point one unit from its nearest tree.
-    void SendMembersToTrees();
     /// A template of `ConfigMain.CharacterPrefabs`; an unknown id falls back (with a warning).
     const Engine::GameObject* PrefabFor(int id) const;
     CavemanCharacterController* CreateMember(const Engine::GameObject& prefab);
@@ -101,14 +100,11 @@ private:
 
     float MagicSpeedModifier = 0.93f;
     std::array<Engine::Vector3, kMaxMembers> _pos{};
-    std::vector<Engine::Ref<_0_Project::Scripts::Controllers::TreeController>> _trees;
-    std::vector<Engine::Ref<AnimalController>> _animals;
-    Engine::Ref<Ombrask::Pool::SpearPool> _spearPool;
+    std::unique_ptr<CrowdScan> _choppingScan;
+    std::unique_ptr<CrowdScan> _huntingScan;
     Template::Data::DataGameState* _gameState = nullptr;
     Template::Configs::ConfigMain* _configMain = nullptr;
     int _nStartUnits = 0;
-    bool ChiefIsChoping = false;
-    std::vector<Engine::Ref<_0_Project::Scripts::Controllers::TreeController>> _treesForRemove;
     std::vector<Engine::Ref<CavemanCharacterController>> _deadCavemen;
     std::vector<ReplacedId> _replacedIds;
 };

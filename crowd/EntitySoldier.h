@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "crowd/AbsoluteMovementController.h"
-#include "crowd/DataWeaponPositions.h"
+#include "state/DataWeaponPositions.h"
 #include "crowd/FireType.h"
 #include "crowd/FollowController.h"
 #include "crowd/IVictim.h"

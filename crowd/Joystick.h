@@ -9,7 +9,7 @@
 
 #include "crowd/BaseJoystick.h"
 #include "engine/data/FieldTraits.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 enum class AxisOptions { Both = 0, Horizontal = 1, Vertical = 2 };
 ENGINE_ENUM_NAMES(AxisOptions, "Both", "Horizontal", "Vertical");

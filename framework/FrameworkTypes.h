@@ -1,10 +1,15 @@
-// Registers the component and configuration-asset types of every game folder
-// with the type registry, so that scene, template and asset files can name them.
+// Registers the framework's component and configuration-asset types (the bootstrap,
+// signal receivers, entities and pools) with the type registry, so that scene,
+// template and asset files can name them.
 #pragma once
+
+namespace Engine {
+class TypeRegistry;
+}
 
 namespace Velkor::Common {
 
-/// Safe to call more than once.
-void RegisterGameTypes();
+/// Registers every framework type; calling it again is harmless.
+void RegisterFrameworkTypes(Engine::TypeRegistry& registry);
 
 }  // namespace Velkor::Common

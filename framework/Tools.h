@@ -25,7 +25,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "framework/ToolsAsync.h"
-#include "state/BigInteger.h"
+#include "framework/BigInteger.h"
 
 namespace Velkor::Helpers {
 class GizmoSphere;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/DateTime.h"
+#include "engine/core/DateTime.h"
 #include "state/BuildingState.h"
 
 namespace Template::Data {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "crowd/DataWeaponPositions.h"
+#include "state/DataWeaponPositions.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/ScriptableObject.h"

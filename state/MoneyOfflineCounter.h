@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "state/BigInteger.h"
+#include "framework/BigInteger.h"
 
 namespace Velkor::Helpers {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "state/BigInteger.h"
+#include "framework/BigInteger.h"
 
 namespace Velkor::Data {
 

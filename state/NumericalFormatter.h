@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "state/BigInteger.h"
+#include "framework/BigInteger.h"
 
 namespace Velkor::Numbers {
 

@@ -13,7 +13,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 #include "framework/ToolBox.h"
 #include "framework/ToolSaver.h"
 #include "services/SocialSdkStart.h"

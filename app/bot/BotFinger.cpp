@@ -6,7 +6,7 @@
 #include "crowd/Joystick.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Ombrask::App {

@@ -16,9 +16,9 @@
 #include "engine/data/SceneFiles.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataDirectory.h"
-#include "engine/platform/DateTime.h"
-#include "engine/platform/InputRecorder.h"
-#include "engine/ui/Input.h"
+#include "engine/core/DateTime.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/Input.h"
 
 namespace Ombrask::App {
 

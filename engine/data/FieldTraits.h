@@ -23,7 +23,7 @@
 #include "engine/data/TypeInfo.h"
 #include "engine/data/ScriptableObject.h"
 #include "engine/math/Math.h"
-#include "engine/platform/DateTime.h"
+#include "engine/core/DateTime.h"
 
 namespace Engine {
 

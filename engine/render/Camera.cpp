@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 namespace Engine {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 namespace Engine {
 namespace {

@@ -23,7 +23,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/math/Math.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 struct SDL_Window;
 typedef void* SDL_GLContext;

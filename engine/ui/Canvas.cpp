@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/CanvasRouter.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 namespace Engine {
 

@@ -19,7 +19,7 @@ class Button;
 
 namespace Engine::Interface {
 
-/// The pointer layer (see engine/ui/Input.h) of every canvas: all canvases answer as one
+/// The pointer layer (see engine/input/Input.h) of every canvas: all canvases answer as one
 /// handler, topmost canvas and topmost widget first, above handlers on the default layer 0
 /// (such as a joystick area that covers the screen). Use a higher layer to be above them.
 inline constexpr int kPointerLayer = 100;

@@ -6,7 +6,7 @@
 // on an active object. Positions are screen pixels, origin top left, y down.
 #pragma once
 
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 namespace Engine {
 

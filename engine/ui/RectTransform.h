@@ -1,5 +1,5 @@
 // Rectangles of interface widgets. Screen positions are in pixels with the origin at
-// the top left and y down (the convention of engine/ui/Input.h); layout values are in
+// the top left and y down (the convention of engine/input/Input.h); layout values are in
 // the canvas's reference pixels, with the same orientation: anchor (0, 0) is the top
 // left corner of the parent's rectangle and (1, 1) its bottom right.
 //

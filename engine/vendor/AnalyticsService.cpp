@@ -1,7 +1,7 @@
 #include "engine/vendor/AnalyticsService.h"
 
 #include "engine/core/Runtime.h"
-#include "engine/platform/DateTime.h"
+#include "engine/core/DateTime.h"
 #include "engine/vendor/JsonLinesFile.h"
 
 namespace Engine::Vendor {

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/platform/DateTime.h"
+#include "engine/core/DateTime.h"
 #include "engine/vendor/JsonLinesFile.h"
 
 namespace Engine::Vendor {

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/platform/InputLog.h"
+#include "engine/input/InputLog.h"
 #include "tests/app/RunGame.h"
 
 namespace {

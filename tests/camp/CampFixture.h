@@ -18,7 +18,7 @@
 #include "camp/MissionDialogController.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "tests/world/WorldFixture.h"
 

@@ -33,7 +33,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "crowd/CavemanCharacterController.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 #include "framework/ToolBox.h"
 #include "framework/ToolSaver.h"
 #include "state/ConfigMain.h"

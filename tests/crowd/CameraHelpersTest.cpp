@@ -11,7 +11,7 @@
 #include "crowd/Unwrapper.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 namespace {
 

@@ -1,13 +1,18 @@
 // The crowd as a whole: who leads when the chief falls, where the others go then,
 // what the follow camera watches, what every new member does to the formation, who
-// may join, and which saved entry a death takes out of the saved crowd.
+// may join, which saved entry a death takes out of the saved crowd, and when the
+// crowd runs its per-member scans.
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "crowd/CrowdScan.h"
 #include "tests/world/WorldFixture.h"
+#include "world/CrowdChopping.h"
+#include "world/CrowdHunting.h"
 
 namespace OmbraskTests {
 namespace {
@@ -147,6 +152,89 @@ INSTANTIATE_TEST_SUITE_P(
                       SavedCrowdCase{"TwoEntriesOfOneUnknownId", {0, 7, 1, 7}, 3, {0, 1, 7}},
                       SavedCrowdCase{"KnownIdsOnly", {0, 2, 3, 2}, 3, {0, 3, 2}}),
     [](const ::testing::TestParamInfo<SavedCrowdCase>& row) { return std::string(row.param.Name); });
+
+// Scans that write what they are asked into one list, in place of the world's.
+std::vector<std::string> scanCalls;
+
+template <char Kind>
+class RecordingScan : public Ombrask::Controllers::CrowdScan {
+public:
+    static std::unique_ptr<CrowdScan> Make() { return std::make_unique<RecordingScan>(); }
+    void Awake(Ombrask::Controllers::CrowdController& crowd) override {
+        scanCalls.push_back(std::string(1, Kind) + " awake " + std::to_string(crowd.Members.size()));
+    }
+    void Start(Ombrask::Controllers::CrowdController& crowd) override {
+        scanCalls.push_back(std::string(1, Kind) + " start " + std::to_string(crowd.Members.size()));
+    }
+    void Scan(Ombrask::Controllers::CrowdController& crowd, Ombrask::Controllers::CavemanCharacterController& member,
+              int membersId) override {
+        const bool inPlace = crowd.Members.at(static_cast<std::size_t>(membersId)).Get() == &member;
+        scanCalls.push_back(std::string(1, Kind) + " " + std::to_string(membersId) + (inPlace ? "" : " (wrong member)"));
+    }
+};
+
+struct ScanCase {
+    const char* Name;
+    bool Choping;
+    bool Shooting;
+    std::vector<std::string> Frame;  // the calls of the frame a crowd of three sees its middle one dead
+};
+void PrintTo(const ScanCase& row, std::ostream* out) { *out << row.Name; }
+
+/// Puts other scans in place for one test, and the world's back after it.
+struct ScansInPlace {
+    ScansInPlace(Ombrask::Controllers::CrowdScanFactory chopping, Ombrask::Controllers::CrowdScanFactory hunting) {
+        scanCalls.clear();
+        Ombrask::Controllers::CrowdController::UseScans(chopping, hunting);
+    }
+    ~ScansInPlace() {
+        Ombrask::Controllers::CrowdController::UseScans(&Ombrask::Controllers::CrowdChopping::Make,
+                                                        &Ombrask::Controllers::CrowdHunting::Make);
+    }
+};
+
+class CrowdScanTest : public CrowdControllerTest, public ::testing::WithParamInterface<ScanCase> {
+protected:
+    ScansInPlace scans{&RecordingScan<'c'>::Make, &RecordingScan<'h'>::Make};
+};
+
+TEST_P(CrowdScanTest, EachLivingMemberIsScannedInJoiningOrderByTheScansThatAreOn) {
+    const ScanCase& row = GetParam();
+    AddJoystick();
+    Crowd& crowd = AddCrowd({0, 2, 3}, {0, 0, 0});
+    crowd.ChopingEnabled = row.Choping;
+    crowd.ShootingEnabled = row.Shooting;
+    Begin();
+    // Awake comes before the crowd is rebuilt from the save, Start once it is.
+    ASSERT_GE(scanCalls.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(scanCalls.begin(), scanCalls.begin() + 4),
+              (std::vector<std::string>{"c awake 0", "h awake 0", "c start 3", "h start 3"}));
+
+    Kill(Member(1));
+    scanCalls.clear();
+    runtime.Frame();
+    EXPECT_EQ(scanCalls, row.Frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Crowd, CrowdScanTest,
+    ::testing::Values(ScanCase{"BothOn", true, true, {"c 0", "h 0", "c 2", "h 2"}},
+                      ScanCase{"ChoppingOff", false, true, {"h 0", "h 2"}},
+                      ScanCase{"ShootingOff", true, false, {"c 0", "c 2"}},
+                      ScanCase{"BothOff", false, false, {}}),
+    [](const ::testing::TestParamInfo<ScanCase>& row) { return std::string(row.param.Name); });
+
+TEST_F(CrowdControllerTest, ACrowdWithoutScansStillLeadsItsMembersToTheirSlots) {
+    ScansInPlace none(nullptr, nullptr);
+    AddJoystick();
+    Crowd& crowd = AddCrowd({0, 2}, {0, 0, 0});
+    Begin();
+    Seconds(1);
+    ASSERT_EQ(crowd.Members.size(), 2u);
+    EXPECT_LT(Engine::Math::Distance(Member(1).Agent()->Destination(), crowd.GroupTargetsController->SlotPosition(1)),
+              0.2f);
+    EXPECT_FALSE(crowd.ChiefIsChoping);
+}
 
 }  // namespace
 }  // namespace OmbraskTests

@@ -10,7 +10,7 @@
 #include "crowd/HorizontalJoystick.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 namespace {
 

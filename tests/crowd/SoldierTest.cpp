@@ -11,7 +11,7 @@
 
 #include "crowd/AbsoluteMovementController.h"
 #include "crowd/CustomJoystick.h"
-#include "crowd/DataWeaponPositions.h"
+#include "state/DataWeaponPositions.h"
 #include "crowd/EntitySoldier.h"
 #include "crowd/FireType.h"
 #include "engine/anim/Animator.h"
@@ -23,7 +23,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/physics/Rigidbody.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 #include "state/ItemWeapon.h"
 
 

@@ -14,9 +14,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneFiles.h"
-#include "engine/ui/Input.h"
-#include "framework/FrameworkTypes.h"
-#include "framework/sample/ContactLogger.h"
+#include "engine/input/Input.h"
+#include "app/GameTypes.h"
+#include "app/sample/ContactLogger.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/vendor/AdNetwork.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 #include "framework/SceneStarter.h"
 #include "framework/ToolBox.h"
 #include "framework/ToolSaver.h"

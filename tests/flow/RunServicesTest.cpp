@@ -20,7 +20,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/vendor/AdNetwork.h"
 #include "engine/vendor/SocialSdk.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 #include "framework/ToolBox.h"
 #include "framework/ToolSaver.h"
 #include "services/AdsAdaptor.h"

@@ -22,7 +22,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/vendor/AdNetwork.h"
 #include "engine/vendor/SecretMask.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 #include "framework/ToolBox.h"
 #include "services/AdsAdaptor.h"
 #include "services/Analytics.h"

@@ -15,7 +15,7 @@
 #include "engine/data/ObjectBuilder.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/data/TypeRegistry.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 #include "framework/ToolSaver.h"
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"

@@ -30,7 +30,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 #include "framework/ToolBox.h"
 #include "framework/ToolSaver.h"
 #include "state/ConfigMain.h"

@@ -7,7 +7,7 @@
 #include "crowd/GroupTargetsController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Interface.h"
 #include "tests/world/TribeFixture.h"
 #include "world/AnimalController.h"

@@ -33,7 +33,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/VirtualCamera.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 #include "framework/IReceive.h"
 #include "framework/ToolBox.h"
 #include "state/ConfigMain.h"

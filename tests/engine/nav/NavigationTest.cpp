@@ -14,7 +14,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 namespace {
 

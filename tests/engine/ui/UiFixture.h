@@ -7,7 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataDirectory.h"
-#include "engine/platform/DateTime.h"
+#include "engine/core/DateTime.h"
 #include "engine/vendor/AnalyticsService.h"
 #include "engine/vendor/JsonLinesFile.h"
 #include "tests/engine/vendor/VendorTestSupport.h"

@@ -19,7 +19,7 @@
 #include "engine/data/LoadContext.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/TypeRegistry.h"
-#include "framework/FrameworkTypes.h"
+#include "app/GameTypes.h"
 #include "framework/SceneStarter.h"
 #include "framework/ToolBox.h"
 #include "framework/pool/CommonPool.h"

@@ -1,12 +1,17 @@
 // The crowd's chopping scan: members chop the trees they stand at while the chief
 // stands at one, and the others are sent to their nearest trees meanwhile.
+#include "world/CrowdChopping.h"
+
+#include <algorithm>
 #include <limits>
 
 #include "crowd/CavemanCharacterController.h"
 #include "crowd/CrowdController.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/tween/Tween.h"
+#include "framework/ToolBox.h"
 #include "state/ConfigMain.h"
 #include "world/TreeController.h"
 
@@ -18,21 +23,28 @@ namespace {
 constexpr float kNoTreeBeyond = 1000.0f;
 }
 
-void CrowdController::CheckTreesForChop(CavemanCharacterController& member, int membersId) {
-    if (membersId == 0) ChiefIsChoping = false;
+std::unique_ptr<CrowdScan> CrowdChopping::Make() { return std::make_unique<CrowdChopping>(); }
+
+void CrowdChopping::Awake(CrowdController& /*crowd*/) {
+    _configMain = Velkor::Common::ToolBox::Get<Template::Configs::ConfigMain>();
+    for (auto* tree : Engine::FindObjectsOfType<TreeController>()) _trees.emplace_back(tree);
+}
+
+void CrowdChopping::Scan(CrowdController& crowd, CavemanCharacterController& member, int membersId) {
+    if (membersId == 0) crowd.ChiefIsChoping = false;
     const Engine::Vector3 at = member.GetTransform().Position();
     const float interval = _configMain ? _configMain->WoodChopIntervalS : 0.0f;
     for (const auto& ref : _trees) {
         TreeController* tree = ref.Get();
         if (!tree) continue;
         if (!(Engine::Math::Distance(at, tree->GetTransform().Position()) < tree->Radius)) continue;
-        if (membersId == 0 && !ChiefIsChoping) {
-            ChiefIsChoping = true;
-            SendMembersToTrees();
+        if (membersId == 0 && !crowd.ChiefIsChoping) {
+            crowd.ChiefIsChoping = true;
+            SendMembersToTrees(crowd);
         }
-        if (ChiefIsChoping && Engine::Time::GameTime() - member.LastChopTime >= interval) {
+        if (crowd.ChiefIsChoping && Engine::Time::GameTime() - member.LastChopTime >= interval) {
             member.Chop(tree->GetTransform());
-            StartCoroutine(tree->Chop(member.GetTransform().Position()));
+            crowd.StartCoroutine(tree->Chop(member.GetTransform().Position()));
             if (tree->WoodCapacity <= 0) _treesForRemove.push_back(ref);
         }
     }
@@ -43,10 +55,11 @@ void CrowdController::CheckTreesForChop(CavemanCharacterController& member, int 
     _treesForRemove.clear();
 }
 
-void CrowdController::SendMembersToTrees() {
+void CrowdChopping::SendMembersToTrees(CrowdController& crowd) {
     const float findRadius = _configMain ? _configMain->WoodFindRadius : 0.0f;
-    for (std::size_t j = 1; j < Members.size(); ++j) {
-        CavemanCharacterController* other = Members[j].Get();
+    const auto& members = crowd.Members;
+    for (std::size_t j = 1; j < members.size(); ++j) {
+        CavemanCharacterController* other = members[j].Get();
         if (!other || other->IsDead()) continue;
         const Engine::Vector3 position = other->GetTransform().Position();
         TreeController* nearest = nullptr;

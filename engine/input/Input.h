@@ -8,8 +8,8 @@
 //
 // Everything fed (pointers, keys, stick axes, screen size, the release of all) also
 // passes one gate and one observer, so that a run can be recorded where its input
-// enters the engine and played back the same way (engine/platform/InputRecorder.h,
-// engine/platform/InputReplayer.h).
+// enters the engine and played back the same way (engine/input/InputRecorder.h,
+// engine/input/InputReplayer.h).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "framework/sample/Heartbeat.h"
+#include "app/sample/Heartbeat.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

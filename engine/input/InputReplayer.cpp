@@ -1,9 +1,9 @@
 // Feeding a recorded input log back into Input, frame by frame.
-#include "engine/platform/InputReplayer.h"
+#include "engine/input/InputReplayer.h"
 
 #include <utility>
 
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 namespace Engine {
 

@@ -1,5 +1,5 @@
 // Writing a run's input to its log as the events come.
-#include "engine/platform/InputRecorder.h"
+#include "engine/input/InputRecorder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/Time.h"
-#include "engine/platform/InputLog.h"
-#include "engine/ui/Input.h"
+#include "engine/input/InputLog.h"
+#include "engine/input/Input.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-// Plays an input log (engine/platform/InputLog.h) back into Input at the frames it
+// Plays an input log (engine/input/InputLog.h) back into Input at the frames it
 // was recorded in. While a replay runs, every other feed (the window's mouse, keys
 // and size, a focus loss) is kept out, so the run sees exactly the recorded input.
 #pragma once
@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/platform/InputLog.h"
+#include "engine/input/InputLog.h"
 
 namespace Engine {
 

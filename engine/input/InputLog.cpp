@@ -1,5 +1,5 @@
 // Reading and writing the input log's text lines.
-#include "engine/platform/InputLog.h"
+#include "engine/input/InputLog.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 // The input state of the process and the per-frame system that delivers pointer events.
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 #include <array>

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/Input.h"
+#include "engine/input/Input.h"
 
 namespace Engine {
 

@@ -1,5 +1,5 @@
 // Logged trigger contacts.
-#include "framework/sample/ContactLogger.h"
+#include "app/sample/ContactLogger.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -11,10 +11,10 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/platform/InputLog.h"
-#include "engine/platform/InputRecorder.h"
-#include "engine/platform/InputReplayer.h"
-#include "engine/ui/Input.h"
+#include "engine/input/InputLog.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputReplayer.h"
+#include "engine/input/Input.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

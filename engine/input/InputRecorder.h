@@ -1,4 +1,4 @@
-// Records a run's input into an input log file (engine/platform/InputLog.h) as it
+// Records a run's input into an input log file (engine/input/InputLog.h) as it
 // enters the engine: whatever feeds Input (the window's events, a bot, a test, a
 // replay) is written with the frame that delivers it. Feeds made between frames
 // belong to the next frame; feeds made by game code during frame N are written as
