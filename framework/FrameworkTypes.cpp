@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/data/Scatter.h"
 #include "framework/Behaviour.h"
 #include "framework/ConfigBundle.h"
 #include "framework/Entity.h"
@@ -71,6 +72,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<Engine::NavMeshSurface>();
     registry.RegisterComponent<Engine::NavMeshObstacle>();
     registry.RegisterComponent<Engine::NavMeshAgent>();
+    registry.RegisterComponent<Engine::Scatter>();
     registry.RegisterAsset<ConfigBundle>();
     registry.RegisterComponent<SceneStarter>();
     registry.RegisterComponent<Controllers::SignalReceiver>();
