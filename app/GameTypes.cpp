@@ -10,6 +10,7 @@
 #include "crowd/CrowdTypes.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/data/Scatter.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -37,6 +38,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<Engine::NavMeshSurface>();
     registry.RegisterComponent<Engine::NavMeshObstacle>();
     registry.RegisterComponent<Engine::NavMeshAgent>();
+    registry.RegisterComponent<Engine::Scatter>();
     registry.RegisterComponent<Engine::FingerDragCamera>();
 
     // Bottom to top, as the folders build on each other.

@@ -48,10 +48,14 @@ std::optional<Json> AssetDatabase::ReadJson(const std::string& path, std::string
     std::stringstream text;
     text << file.rdbuf();
     try {
-        return Json::parse(text.str(), [](int depth, Json::parse_event_t, Json&) {
-            if (depth > MaxJsonDepth) throw TooDeep{};
-            return true;
-        });
+        // Designer files may hold comments: // to the end of the line, or /* ... */.
+        return Json::parse(
+            text.str(),
+            [](int depth, Json::parse_event_t, Json&) {
+                if (depth > MaxJsonDepth) throw TooDeep{};
+                return true;
+            },
+            true, true);
     } catch (const TooDeep&) {
         error = "'" + path + "' nests its values deeper than " + std::to_string(MaxJsonDepth) + " levels";
     } catch (const Json::exception& failure) {  // bad syntax, or a number beyond any double (1e999)

@@ -31,7 +31,7 @@ public:
     /// levels each); deeper files are refused before anything is built from them.
     static constexpr int MaxJsonDepth = 256;
 
-    /// Reads and parses a JSON file under the root. On failure `error` says why
+    /// Reads and parses a JSON file under the root; comments in it (// and /* */) are skipped. On failure `error` says why
     /// (a path that leaves the root, no such file, bad JSON, values nested too deep).
     std::optional<Json> ReadJson(const std::string& path, std::string& error) const;
 

@@ -5,6 +5,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/LoadContext.h"
+#include "engine/data/Scatter.h"
 #include "engine/data/TypeRegistry.h"
 
 namespace Engine {
@@ -153,6 +154,7 @@ GameObject* BuildObject(const Json& description, Scene& scene, Transform* parent
     Vector3 scale = transform.LocalScale();
     if (ReadValue(description, "scale", scale, context)) transform.SetLocalScale(scale);
 
+    const int inherited = object->ComponentCount();
     if (auto components = description.find("components"); components != description.end()) {
         if (!components->is_array()) {
             LoadContext::FieldScope field(context, "components");
@@ -178,6 +180,11 @@ GameObject* BuildObject(const Json& description, Scene& scene, Transform* parent
                 ApplyOverride(*object, it.key(), it.value(), context);
         }
     }
+    // A scatter written here places its props now, after the overrides; one that came
+    // with a template placed them when the template was built, and they were copied.
+    for (int i = inherited; i < object->ComponentCount(); ++i)
+        if (const auto* scatter = dynamic_cast<const Scatter*>(&object->GetComponentAt(i)))
+            scatter->Place(scene, context);
     return object;
 }
 

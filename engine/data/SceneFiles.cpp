@@ -1,6 +1,8 @@
 #include "engine/data/SceneFiles.h"
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -20,21 +22,32 @@ SceneFiles::SceneFiles() {
     }
     LoadContext context("scenes.json");
     if (!list->is_object() || !(*list)["scenes"].is_array()) {
-        context.Error("expected { \"scenes\": [\"path\", ...] }");
+        context.Error("expected { \"scenes\": [\"path\", ...], \"demos\": [\"path\", ...] }");
         return;
     }
-    for (const Json& item : (*list)["scenes"]) {
-        if (!item.is_string()) {
-            context.Error("a scene is named by its path, found " + item.dump());
+    for (const char* key : {"scenes", "demos"}) {
+        auto found = list->find(key);
+        if (found == list->end()) continue;
+        // The game's list reads as it always has; the demos' entries name their list.
+        std::optional<LoadContext::FieldScope> field;
+        if (std::string_view(key) == "demos") field.emplace(context, key);
+        if (!found->is_array()) {
+            context.Error("expected a list of scene paths");
             continue;
         }
-        const std::string path = item.get<std::string>();
-        if (!StaysInside(path)) {
-            context.Error("scene '" + path + "' is not a path inside assets/");
-            continue;
+        for (const Json& item : *found) {
+            if (!item.is_string()) {
+                context.Error("a scene is named by its path, found " + item.dump());
+                continue;
+            }
+            const std::string path = item.get<std::string>();
+            if (!StaysInside(path)) {
+                context.Error("scene '" + path + "' is not a path inside assets/");
+                continue;
+            }
+            const auto slash = path.rfind('/');
+            _scenes.push_back({slash == std::string::npos ? path : path.substr(slash + 1), path});
         }
-        const auto slash = path.rfind('/');
-        _scenes.push_back({slash == std::string::npos ? path : path.substr(slash + 1), path});
     }
 }
 

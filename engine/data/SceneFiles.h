@@ -1,6 +1,7 @@
 // Scenes as files under assets/: the scene list (assets/scenes.json) names every
-// scene by its path ("0_Project/Scenes/CampScene"); the file is that path plus
-// ".json" and holds { "name": "CampScene", "objects": [ ...objects... ] }.
+// scene by its path ("0_Project/Scenes/CampScene"): the game's own under "scenes",
+// then the demos that show one part of it alone under "demos"; the file is that path
+// plus ".json" and holds { "name": "CampScene", "objects": [ ...objects... ] }.
 // A scene is found by its path or by its name (the last part of the path), or by
 // its file as a shell completes it ("assets/0_Project/Scenes/CampScene.json", any
 // path to that file, or the path in assets/ with ".json").
@@ -21,7 +22,7 @@ public:
     bool Resolve(std::string_view nameOrPath, Entry& entry) const override;
     bool Populate(Scene& scene) override;
     const std::vector<Entry>& Scenes() const { return _scenes; }
-    /// The listed scenes' names, in list order, separated by ", " (for messages).
+    /// The listed scenes' names, the game's then the demos', in list order, separated by ", " (for messages).
     std::string Names() const;
 
 private:

@@ -38,7 +38,7 @@ TEST(HeadlessRunner, TheSampleSceneRunsItsBootstrapRegistryAndSignalBus) {
 }
 
 TEST(HeadlessRunner, TheSceneCanBeNamedByItsPath) {
-    const GameRun result = RunGame("--headless --scene 0_Project/Scenes/SampleScene --frames 2");
+    const GameRun result = RunGame("--headless --scene demos/SampleScene --frames 2");
     EXPECT_EQ(result.Exit, 0) << result.Output;
 }
 
@@ -48,13 +48,13 @@ TEST(HeadlessRunner, TheSceneCanBeNamedByItsFile) {
     const std::filesystem::path assets = OMBRASK_DEFAULT_ASSETS_DIR;
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(assets.parent_path());
-    const GameRun relative = RunGame("--headless --scene assets/0_Project/Scenes/SampleScene.json --frames 70");
+    const GameRun relative = RunGame("--headless --scene assets/demos/SampleScene.json --frames 70");
     std::filesystem::current_path(before);
     EXPECT_EQ(relative.Exit, 0) << relative.Output;
     EXPECT_NE(relative.Output.find("'Listener A' heard a beat"), std::string::npos) << relative.Output;
 
     const GameRun absolute =
-        RunGame("--headless --scene " + (assets / "0_Project" / "Scenes" / "SampleScene.json").string() + " --frames 2");
+        RunGame("--headless --scene " + (assets / "demos" / "SampleScene.json").string() + " --frames 2");
     EXPECT_EQ(absolute.Exit, 0) << absolute.Output;
     EXPECT_NE(absolute.Output.find("HeartbeatConfig initialized"), std::string::npos) << absolute.Output;
 }
@@ -66,7 +66,7 @@ TEST(HeadlessRunner, BadInputEndsWithAClearMessageAndANonZeroExit) {
     };
     const Case cases[] = {
         {"--headless --scene NoSuchScene --frames 1", "could not be loaded"},
-        {"--headless --scene NoSuchScene --frames 1", "which has SampleScene, WalkingScene, TribeScene, RenderDemo"},
+        {"--headless --scene NoSuchScene --frames 1", "which has CampScene, HuntingScene, GatheringScene, WarScene, SampleScene, WalkingScene"},
         {"--headless --scene assets/NoSuchScene.json --frames 1", "not in the scene list"},
         {"--headless --scene SampleScene --assets /nonexistent", "cannot open 'scenes.json'"},
         {"--headless --frames -3", "--frames"},

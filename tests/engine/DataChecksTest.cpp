@@ -301,3 +301,28 @@ TEST_F(DataChecksTest, PathsOutOfTheAssetFolderAreRefused) {
 }
 
 }  // namespace
+
+// The scene list holds the game's scenes, then the demos; both are found by name or
+// path, and a bad entry in either is reported without losing the rest.
+TEST_F(DataChecksTest, TheSceneListReadsTheGamesScenesThenTheDemosAndReportsABadEntry) {
+    assets.Write("scenes.json", R"({
+        // the game's own
+        "scenes": ["play/Camp", 7],
+        "demos": ["demos/Walk", "../Outside"]
+    })");
+    Engine::SceneFiles files;
+    EXPECT_EQ(files.Names(), "Camp, Walk");
+    Engine::SceneSource::Entry entry;
+    ASSERT_TRUE(files.Resolve("Walk", entry));
+    EXPECT_EQ(entry.Path, "demos/Walk");
+    EXPECT_TRUE(files.Resolve("demos/Walk.json", entry));
+    EXPECT_EQ(capture.Count("assets/scenes.json: a scene is named by its path, found 7"), 1)
+        << testing::PrintToString(capture.Lines());
+    EXPECT_EQ(capture.Count("field 'demos': scene '../Outside' is not a path inside assets/"), 1)
+        << testing::PrintToString(capture.Lines());
+
+    assets.Write("scenes.json", R"({"scenes": ["play/Camp"], "demos": "demos/Walk"})");
+    // A list that is no list is reported too, and the game's scenes stay.
+    EXPECT_EQ(Engine::SceneFiles().Names(), "Camp");
+    EXPECT_EQ(capture.Count("field 'demos': expected a list of scene paths"), 1) << testing::PrintToString(capture.Lines());
+}
