@@ -19,7 +19,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/vendor/AdNetwork.h"
+#include "engine/standins/AdNetwork.h"
 
 namespace _0_Project::Scripts::Controllers {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/vendor/VendorValues.h"
+#include "engine/standins/VendorValues.h"
 #include "framework/VelkorLogger.h"
 #include "state/DataGameState.h"
 

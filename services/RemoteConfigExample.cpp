@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/vendor/RemoteConfig.h"
+#include "engine/standins/RemoteConfig.h"
 
 namespace Velkor::Helpers {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/platform/Async.h"
-#include "engine/vendor/VendorValues.h"
+#include "engine/standins/VendorValues.h"
 
 namespace Velkor::Helpers {
 

@@ -1,7 +1,7 @@
 #include "services/ServicesTypes.h"
 
 #include "engine/data/TypeRegistry.h"
-#include "engine/vendor/AdOverlay.h"
+#include "engine/standins/AdOverlay.h"
 #include "services/AdsAdaptor.h"
 #include "services/RemoteConfigExample.h"
 #include "services/RewardedAdButton.h"

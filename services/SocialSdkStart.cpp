@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/vendor/SocialSdk.h"
+#include "engine/standins/SocialSdk.h"
 
 namespace Velkor::Helpers {
 

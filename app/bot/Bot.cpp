@@ -44,7 +44,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/ui/Button.h"
-#include "engine/vendor/AdNetwork.h"
+#include "engine/standins/AdNetwork.h"
 #include "framework/ToolBox.h"
 #include "state/SaveNoticeDialog.h"
 #include "state/ConfigMain.h"

@@ -15,7 +15,7 @@
 #include "app/bot/BotReport.h"
 #include "app/bot/BotSight.h"
 #include "engine/math/Math.h"
-#include "engine/vendor/VendorEvent.h"
+#include "engine/standins/VendorEvent.h"
 
 namespace Engine {
 class Button;

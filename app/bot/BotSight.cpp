@@ -17,7 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
-#include "engine/vendor/AdOverlay.h"
+#include "engine/standins/AdOverlay.h"
 #include "framework/ToolBox.h"
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"

@@ -3,7 +3,7 @@
 // warehouse's rule, the interstitial after the first raid, and the saved tally.
 #include <gtest/gtest.h>
 
-#include "engine/vendor/AdNetwork.h"
+#include "engine/standins/AdNetwork.h"
 #include "services/Analytics.h"
 #include "tests/camp/CampFixture.h"
 #include "tests/support/TempDataDir.h"

@@ -16,7 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/vendor/AdNetwork.h"
+#include "engine/standins/AdNetwork.h"
 #include "services/Analytics.h"
 #include "tests/world/TribeFixture.h"
 #include "world/AnimalController.h"

@@ -30,7 +30,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Button.h"
-#include "engine/vendor/AdNetwork.h"
+#include "engine/standins/AdNetwork.h"
 #include "app/GameTypes.h"
 #include "framework/SceneStarter.h"
 #include "framework/ToolBox.h"
@@ -44,7 +44,7 @@
 #include "state/GameStateFormat.h"
 #include "state/SessionData.h"
 #include "tests/engine/platform/FakeNetwork.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 #include "tests/support/TempDataDir.h"
 
 namespace FlowTests {

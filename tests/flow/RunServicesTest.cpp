@@ -18,8 +18,8 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/SceneFiles.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/vendor/AdNetwork.h"
-#include "engine/vendor/SocialSdk.h"
+#include "engine/standins/AdNetwork.h"
+#include "engine/standins/SocialSdk.h"
 #include "app/GameTypes.h"
 #include "framework/ToolBox.h"
 #include "framework/ToolSaver.h"
@@ -29,7 +29,7 @@
 #include "services/SocialSdkStart.h"
 #include "services/SoundController.h"
 #include "tests/engine/platform/FakeNetwork.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

@@ -20,15 +20,15 @@
 #include "engine/core/Transform.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/vendor/AdNetwork.h"
-#include "engine/vendor/SecretMask.h"
+#include "engine/standins/AdNetwork.h"
+#include "engine/standins/SecretMask.h"
 #include "app/GameTypes.h"
 #include "framework/ToolBox.h"
 #include "services/AdsAdaptor.h"
 #include "services/Analytics.h"
 #include "state/ConfigMain.h"
 #include "tests/engine/platform/FakeNetwork.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

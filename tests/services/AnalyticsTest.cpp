@@ -12,14 +12,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/vendor/AnalyticsService.h"
-#include "engine/vendor/SocialSdk.h"
+#include "engine/standins/AnalyticsService.h"
+#include "engine/standins/SocialSdk.h"
 #include "framework/ToolBox.h"
 #include "services/Analytics.h"
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 #include "tests/engine/platform/FakeNetwork.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/vendor/RemoteConfig.h"
-#include "engine/vendor/SocialSdk.h"
+#include "engine/standins/RemoteConfig.h"
+#include "engine/standins/SocialSdk.h"
 #include "services/RemoteConfigExample.h"
 #include "services/SocialSdkStart.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

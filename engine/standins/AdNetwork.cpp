@@ -1,6 +1,6 @@
 // The ad network's state and the per-frame system that runs its timers and
 // delivers its events (see AdNetwork.h for the contract).
-#include "engine/vendor/AdNetwork.h"
+#include "engine/standins/AdNetwork.h"
 
 #include <algorithm>
 #include <functional>
@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/vendor/SecretMask.h"
+#include "engine/standins/SecretMask.h"
 
 namespace Engine::Vendor {
 namespace {

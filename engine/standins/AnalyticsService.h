@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/vendor/VendorValues.h"
+#include "engine/standins/VendorValues.h"
 
 namespace Engine::Vendor {
 

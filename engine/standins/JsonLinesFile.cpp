@@ -1,4 +1,4 @@
-#include "engine/vendor/JsonLinesFile.h"
+#include "engine/standins/JsonLinesFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

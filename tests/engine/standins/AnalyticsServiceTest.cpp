@@ -13,9 +13,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/core/DateTime.h"
-#include "engine/vendor/AnalyticsService.h"
-#include "engine/vendor/JsonLinesFile.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "engine/standins/AnalyticsService.h"
+#include "engine/standins/JsonLinesFile.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/AssetDatabase.h"
-#include "engine/vendor/AdNetwork.h"
-#include "engine/vendor/AdNetworkSettings.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "engine/standins/AdNetwork.h"
+#include "engine/standins/AdNetworkSettings.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "engine/platform/Async.h"
-#include "engine/vendor/VendorValues.h"
+#include "engine/standins/VendorValues.h"
 
 namespace Engine::Vendor {
 

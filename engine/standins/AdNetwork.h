@@ -28,8 +28,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/vendor/AdNetworkSettings.h"
-#include "engine/vendor/VendorEvent.h"
+#include "engine/standins/AdNetworkSettings.h"
+#include "engine/standins/VendorEvent.h"
 
 namespace Engine::Vendor {
 

@@ -1,4 +1,4 @@
-#include "engine/vendor/AdNetworkSettings.h"
+#include "engine/standins/AdNetworkSettings.h"
 
 #include <cmath>
 #include <fstream>

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/vendor/VendorValues.h"
+#include "engine/standins/VendorValues.h"
 
 namespace Engine::Vendor {
 

@@ -1,5 +1,5 @@
 // The ad overlay's widget tree and how it follows the ad on screen (see AdOverlay.h).
-#include "engine/vendor/AdOverlay.h"
+#include "engine/standins/AdOverlay.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/vendor/AdNetwork.h"
+#include "engine/standins/AdNetwork.h"
 
 namespace Engine::Vendor {
 namespace {

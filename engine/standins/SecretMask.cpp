@@ -1,4 +1,4 @@
-#include "engine/vendor/SecretMask.h"
+#include "engine/standins/SecretMask.h"
 
 namespace Engine::Vendor {
 

@@ -8,8 +8,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/vendor/SocialSdk.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "engine/standins/SocialSdk.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/vendor/AdNetwork.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "engine/standins/AdNetwork.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/vendor/SecretMask.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "engine/standins/SecretMask.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/vendor/VendorValues.h"
+#include "engine/standins/VendorValues.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "engine/vendor/AnalyticsService.h"
+#include "engine/standins/AnalyticsService.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/core/DateTime.h"
-#include "engine/vendor/JsonLinesFile.h"
+#include "engine/standins/JsonLinesFile.h"
 
 namespace Engine::Vendor {
 namespace {

@@ -21,9 +21,9 @@
 #include "engine/ui/Interface.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/vendor/AdNetwork.h"
-#include "engine/vendor/AdOverlay.h"
-#include "tests/engine/vendor/VendorTestSupport.h"
+#include "engine/standins/AdNetwork.h"
+#include "engine/standins/AdOverlay.h"
+#include "tests/engine/standins/VendorTestSupport.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/vendor/JsonLinesFile.h"
+#include "engine/standins/JsonLinesFile.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {

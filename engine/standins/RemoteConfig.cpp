@@ -1,4 +1,4 @@
-#include "engine/vendor/RemoteConfig.h"
+#include "engine/standins/RemoteConfig.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "engine/vendor/SocialSdk.h"
+#include "engine/standins/SocialSdk.h"
 
 #include <algorithm>
 #include <exception>
@@ -8,7 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/DateTime.h"
-#include "engine/vendor/JsonLinesFile.h"
+#include "engine/standins/JsonLinesFile.h"
 
 namespace Engine::Vendor {
 namespace {

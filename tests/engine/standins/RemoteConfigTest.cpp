@@ -9,7 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/vendor/RemoteConfig.h"
+#include "engine/standins/RemoteConfig.h"
 #include "tests/support/TempDataDir.h"
 
 namespace {
