@@ -74,6 +74,7 @@ void PropTable::Place(Scene& scene, LoadContext& context) const {
     std::map<std::string, int> counts;
     Transform& parent = GetGameObject().GetTransform();
     const int rowCount = static_cast<int>(Rows.size());
+    if (Kinds.empty()) return;  // reported when the table was read, once rather than per row
     if (rowCount > MaxRows)
         context.Error("the table has " + std::to_string(rowCount) + " rows; a table holds at most " +
                       std::to_string(MaxRows) + ", and the rest are left out");

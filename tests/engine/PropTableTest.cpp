@@ -167,9 +167,11 @@ TEST_F(PropTableTest, AKindWhoseTemplateDoesNotLoadIsReportedOnceAndTheOtherKind
         "Kinds": [{ "Template": "props/Rock.json" }, { "Template": "props/Absent.json" }],
         "Rows": [[1, 0, 0, 0], [0, 1, 0, 0], [1, 2, 0, 0]] }] })j");
     Build(R"j({ "name": "Bare", "components": [{ "type": "PropTable", "Kinds": [], "Rows": [] }] })j");
+    Build(R"j({ "name": "Kindless", "components": [{ "type": "PropTable", "Rows": [[0, 0, 0, 0]] }] })j");
     const std::vector<std::string> expected = {
         "assets/scenes/Test.json: object 'Edge', field 'PropTable.Kinds[1].Template': cannot open 'props/Absent.json'",
         "assets/scenes/Test.json: object 'Bare', field 'PropTable.Kinds'",
+        "assets/scenes/Test.json: object 'Kindless', field 'PropTable.Kinds'",
     };
     const std::vector<std::string> errors = capture.Lines(Engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), expected.size()) << testing::PrintToString(errors);
