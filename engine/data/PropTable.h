@@ -44,11 +44,10 @@ struct PropRow {
     /// Whether the row gives a scale; when not, the copy keeps its template's.
     bool Scaled = false;
     Vector3 Scale{1};
-
-    bool operator==(const PropRow&) const = default;
 };
 
-/// A row is read from its array of numbers and written back the same way; a row
+/// A row is read from its array of numbers and written as [kind, x, z, yaw, x, y, z
+/// of scale] (no scale when it gave none); a row
 /// that is not 4 to 7 numbers, whose kind is not a whole number from 0, or whose
 /// scale is not above zero is an error line naming the row, and is left out.
 template <>
