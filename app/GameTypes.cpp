@@ -10,6 +10,7 @@
 #include "crowd/CrowdTypes.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/data/PropTable.h"
 #include "engine/data/Scatter.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
     registry.RegisterComponent<Engine::NavMeshObstacle>();
     registry.RegisterComponent<Engine::NavMeshAgent>();
     registry.RegisterComponent<Engine::Scatter>();
+    registry.RegisterComponent<Engine::PropTable>();
     registry.RegisterComponent<Engine::FingerDragCamera>();
 
     // Bottom to top, as the folders build on each other.

@@ -5,7 +5,7 @@
 #include "engine/data/AssetDatabase.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/LoadContext.h"
-#include "engine/data/Scatter.h"
+#include "engine/data/PropPlacer.h"
 #include "engine/data/TypeRegistry.h"
 
 namespace Engine {
@@ -180,11 +180,12 @@ GameObject* BuildObject(const Json& description, Scene& scene, Transform* parent
                 ApplyOverride(*object, it.key(), it.value(), context);
         }
     }
-    // A scatter written here places its props now, after the overrides; one that came
-    // with a template placed them when the template was built, and they were copied.
+    // A scatter or prop table written here places its props now, after the overrides
+    // and in the order the components are written; one that came with a template
+    // placed them when the template was built, and they were copied.
     for (int i = inherited; i < object->ComponentCount(); ++i)
-        if (const auto* scatter = dynamic_cast<const Scatter*>(&object->GetComponentAt(i)))
-            scatter->Place(scene, context);
+        if (const auto* placer = dynamic_cast<const PropPlacer*>(&object->GetComponentAt(i)))
+            placer->Place(scene, context);
     return object;
 }
 

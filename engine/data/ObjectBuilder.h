@@ -7,7 +7,8 @@
 // or a copy of a template with some values changed:
 //   { "template": "templates/Tree.json", "name": "Tree (3)", "position": [5, 0, 3],
 //     "set": { "TreeController.WoodCapacity": 10, "Trunk/MeshRenderer.Color": "#7a5230" } }
-// An object with a Scatter component also gets the props it spreads (Scatter.h).
+// An object with a Scatter or PropTable component also gets the props they place
+// (Scatter.h, PropTable.h), after its written children.
 // Bad content is reported through the LoadContext and skipped; the rest is built.
 #pragma once
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/data/PropPlacer.h"
 #include "engine/math/Math.h"
 
 namespace Engine {
@@ -47,7 +47,7 @@ struct ScatterPlacement {
     float Scale = 1;
 };
 
-class Scatter : public Component {
+class Scatter : public PropPlacer {
 public:
     /// Most props one scatter places; a density that asks for more is reported.
     static constexpr int MaxProps = 4096;
@@ -93,7 +93,7 @@ public:
     std::vector<ScatterPlacement> Layout(LoadContext* context = nullptr) const;
     /// Adds the props as children of this component's object, in the object's scene;
     /// templates that do not load are error lines in `context` and are left out.
-    void Place(Scene& scene, LoadContext& context) const;
+    void Place(Scene& scene, LoadContext& context) const override;
 };
 
 }  // namespace Engine

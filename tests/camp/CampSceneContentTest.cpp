@@ -54,7 +54,7 @@ constexpr float kZoneMargin = 1.5f;
 Json ReadAsset(const std::string& path) {
     std::ifstream file(std::string(OMBRASK_DEFAULT_ASSETS_DIR) + "/" + path);
     if (!file) throw std::runtime_error("cannot open " + path);
-    return Json::parse(file);
+    return Json::parse(file, nullptr, true, true);  // comments are let go, as the game reads assets
 }
 
 /// A building placed in the scene: its object's name and the settings of its
