@@ -102,9 +102,13 @@ TEST_F(NavTileUpdatesTest, AWallTakenAwayOpensTheWayWithinItsTilesOverTheBudget)
         AddGround(40);
         // Through the whole ground: it touches two columns of five tiles at most.
         NavMeshObstacle& wall = AddBox({0, 0.5f, 0}, {1, 1, 39.9f});
+        NavMeshAgent& walker = AddAgent({-8, 0, 0});
         runtime.Frame();
         ASSERT_TRUE(Engine::NavMesh::IsBaked());
         ASSERT_FALSE(ReachesGoal({-8, 0, 0}, {8, 0, 0})) << "the wall cuts the ground in two";
+        ASSERT_TRUE(walker.SetDestination({8, 0, 0}));
+        runtime.RunFrames(200);
+        ASSERT_TRUE(walker.PathPartial()) << "it waits at the wall";
         Engine::NavMesh::SetTileBudget(c.Budget);
         Engine::LogCapture log;
         switch (c.How) {
@@ -132,6 +136,14 @@ TEST_F(NavTileUpdatesTest, AWallTakenAwayOpensTheWayWithinItsTilesOverTheBudget)
         if (c.How == Removal::MoveAway) {
             EXPECT_FALSE(OnMesh({14, 0, 5})) << "carved where it came to rest";
         }
+        // The waiting agent takes the new way by itself, with the destination it had,
+        // at once: it is under way within a few frames of the tiles being built.
+        int started = 0;
+        for (; started < 60 && glm::length(walker.Velocity()) < 1.0f; ++started) runtime.Frame();
+        EXPECT_LT(started, 15);
+        int walked = 0;
+        for (; walked < 400 && Flat(walker.GetTransform().Position(), {8, 0, 0}) > 0.3f; ++walked) runtime.Frame();
+        EXPECT_LT(walked, 400) << "it never went through";
     }
 }
 
