@@ -1,7 +1,8 @@
 // The tiled navigation mesh on scripted headless frames: obstacles taken away or
 // put down rebuild only their tiles, within the per-frame tile budget; ways across
 // many tiles; agents walking over tile borders while tiles rebuild; turned and
-// large boxes carved where they stand; the crowd's avoidance settings by focus.
+// large boxes carved where they stand; changes larger than Detour's queues; the
+// crowd's avoidance settings by focus.
 #include <gtest/gtest.h>
 
 #include <DetourCrowd.h>
@@ -276,6 +277,51 @@ TEST_F(NavTileUpdatesTest, TurnedAndLargeBoxesAreCarvedWhereTheyStand) {
             const Vector3 p = c.Center + across * (side * 1.6f);
             EXPECT_TRUE(OnMesh({p.x, 0, p.z})) << "beside the wall at " << p.x << ", " << p.z;
         }
+    }
+}
+
+TEST_F(NavTileUpdatesTest, AWholeForestFelledAndGrownBackAtOnceReachesEveryTile) {
+    // Detour queues 64 obstacle requests and 64 tiles to build at once; a change
+    // beyond either must wait for the next batch, not lose tiles.
+    struct Case {
+        const char* Name;
+        int Count;
+        int Columns;
+        float Spacing;  // the ground's tiles are 9.6 units (32 cells) a side
+        float Start;
+    };
+    const Case cases[] = {
+        {"64 trees where four tiles meet: 81 tiles in one batch", 64, 8, 9.6f, -40.4f},
+        {"300 trees: more requests than one batch", 300, 18, 5.5f, -47.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        runtime.CreateScene("Forest");
+        AddGround(100);
+        std::vector<NavMeshObstacle*> trees;
+        for (int i = 0; i < c.Count; ++i) {
+            const Vector3 at(c.Start + c.Spacing * static_cast<float>(i % c.Columns), 1,
+                             c.Start + c.Spacing * static_cast<float>(i / c.Columns));
+            trees.push_back(&AddBox(at, {0.7f, 2, 0.7f}));
+        }
+        runtime.Frame();
+        auto blocked = [&] {
+            int spots = 0;
+            for (const NavMeshObstacle* tree : trees) {
+                const Vector3 p = tree->GetTransform().Position();
+                spots += OnMesh({p.x, 0, p.z}) ? 0 : 1;
+            }
+            return spots;
+        };
+        ASSERT_EQ(blocked(), c.Count);
+        Engine::NavMesh::SetTileBudget(16);
+        int rebuilt = 0;
+        for (NavMeshObstacle* tree : trees) tree->GetGameObject().SetActive(false);
+        EXPECT_LE(FramesUntilUpToDate(16, 200, rebuilt), 200);
+        EXPECT_EQ(blocked(), 0) << "every felled tree opens its ground";
+        for (NavMeshObstacle* tree : trees) tree->GetGameObject().SetActive(true);
+        EXPECT_LE(FramesUntilUpToDate(16, 200, rebuilt), 200);
+        EXPECT_EQ(blocked(), c.Count) << "every tree grown back blocks it again";
     }
 }
 
