@@ -1,8 +1,10 @@
-// Navigation's hot paths: baking a 100 by 100 unit scene with 20 obstacles (budget
-// 200 ms at scene start), and one frame of 100 agents walking to destinations that
-// move every frame (budget 1 ms per frame).
+// Navigation's hot paths: baking a 100 by 100 unit scene with 20 obstacles and a
+// 100 by 100 forest (budget 200 ms at scene start), one tree felled or grown back
+// (its tiles rebuilt until the mesh is up to date; budget 1 ms), and one frame of
+// 100 agents walking to destinations that move every frame (budget 1 ms per frame).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -43,6 +45,80 @@ BENCHMARK(BakeHundredByHundredWithTwentyObstacles)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// A forest of 400 trees (the tree template's 0.7 by 0.7 trunk box), one every five
+// units with a seeded jitter, over a 100 by 100 ground.
+std::vector<Engine::NavMeshObstacle*> BuildForest(Engine::Runtime& runtime) {
+    runtime.CreateScene("NavForest");
+    Engine::GameObject::Create("Ground").AddComponent<Engine::NavMeshSurface>().Size = {100, 100};
+    std::vector<Engine::NavMeshObstacle*> trees;
+    unsigned int seed = 12345;
+    auto jitter = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) % 1000) / 1000.0f * 2.0f - 1.0f;
+    };
+    for (int i = 0; i < 400; ++i) {
+        Engine::GameObject& tree = Engine::GameObject::Create("Tree");
+        const float x = -47.5f + 5.0f * static_cast<float>(i % 20) + jitter();
+        const float z = -47.5f + 5.0f * static_cast<float>(i / 20) + jitter();
+        tree.GetTransform().SetPosition({x, 0, z});
+        auto& obstacle = tree.AddComponent<Engine::NavMeshObstacle>();
+        obstacle.Size = {0.7f, 2, 0.7f};
+        obstacle.Center = {0, 1, 0};
+        trees.push_back(&obstacle);
+    }
+    return trees;
+}
+
+void BakeHundredByHundredForest(benchmark::State& state) {
+    Engine::Debug::SetEchoToStderr(false);
+    Engine::Runtime runtime;
+    BuildForest(runtime);
+    runtime.Frame();
+    for (auto _ : state) benchmark::DoNotOptimize(Engine::NavMesh::Bake());
+    state.counters["polygons"] = Engine::NavMesh::PolygonCount();
+    Engine::Debug::SetEchoToStderr(true);
+}
+BENCHMARK(BakeHundredByHundredForest)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One tree of the forest felled (its obstacle disabled) or grown back, then frames
+// until the mesh holds the change: what a felled tree costs the game.
+void OneTreeFelledOrGrownInTheForest(benchmark::State& state) {
+    Engine::Debug::SetEchoToStderr(false);
+    Engine::Runtime runtime;
+    std::vector<Engine::NavMeshObstacle*> trees = BuildForest(runtime);
+    runtime.Frame();
+    std::size_t next = 0;
+    int frames = 0;
+    int changes = 0;
+    for (auto _ : state) {
+        Engine::NavMeshObstacle& tree = *trees[next];
+        tree.SetEnabled(!tree.Enabled());
+        if (tree.Enabled()) next = (next + 37) % trees.size();  // the next tree after it grew back
+        do {
+            runtime.Frame();
+            ++frames;
+        } while (!Engine::NavMesh::IsUpToDate());
+        ++changes;
+    }
+    state.counters["frames_per_change"] = static_cast<double>(frames) / std::max(changes, 1);
+    Engine::Debug::SetEchoToStderr(true);
+}
+BENCHMARK(OneTreeFelledOrGrownInTheForest)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A frame of the forest with no change: what the frames above cost besides the tiles.
+void EmptyFrameInTheForest(benchmark::State& state) {
+    Engine::Debug::SetEchoToStderr(false);
+    Engine::Runtime runtime;
+    BuildForest(runtime);
+    runtime.Frame();
+    for (auto _ : state) runtime.Frame();
+    Engine::Debug::SetEchoToStderr(true);
+}
+BENCHMARK(EmptyFrameInTheForest)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One frame (the whole Runtime frame, crowd step included) after giving each of
 // 100 agents a destination that circles around it.

@@ -47,6 +47,7 @@ void NavMeshAgent::Move(const Vector3& offset) {
     if (!crowdAgent) return;
     const Vector3 from(crowdAgent->npos[0], crowdAgent->npos[1], crowdAgent->npos[2]);
     if (!world.MoveTo(*this, from + offset)) return;
+    world.Steered(*this);
     const Vector3 at(crowdAgent->npos[0], crowdAgent->npos[1], crowdAgent->npos[2]);
     GetTransform().SetPosition(at);
     _written = at;

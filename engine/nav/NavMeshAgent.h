@@ -13,6 +13,16 @@
 // place: walking agents steer around it and never push it aside; it moves only by
 // Move, Warp or its transform.
 //
+// Avoidance: the agents within 10 units of the crowd's focus (the agent last moved
+// by Move, the one a player steers; else the first agent) sample their velocities
+// finely; those farther away, and every agent of a crowd over 48, coarsely. All keep
+// their separation, so a formation stays smooth either way.
+//
+// Tiles: when an obstacle changes, the mesh's tiles under it are rebuilt over the
+// next frames (see NavMeshSurface.h). Agents walk on through it; one left off the
+// mesh by a new obstacle steps to the nearest ground, and one whose path stopped
+// short plans again, so a way that opens is taken at once.
+//
 // Enable: a disabled agent (or one on an inactive object) leaves the crowd, forgets
 // its path and no longer moves its object. Enabling it again puts it back at its
 // object's position snapped to the mesh (it stays out while no mesh lies within

@@ -1,10 +1,11 @@
-// Recast pipeline for one tile: rasterise, filter, erode by the agent radius,
-// watershed regions, contours, polygons and the height detail, then pack for Detour.
+// Recast pipeline for one tile's ground: rasterise, filter, erode by the agent
+// radius, then split the walkable cells into height layers and pack each for the
+// tile cache. The tile's border (the erosion radius and a margin) is rasterised
+// too, so that the ground's edges are eroded the same on both sides of a seam.
 #include "engine/nav/NavMeshBaker.h"
 
 #include <DetourAlloc.h>
-#include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
+#include <DetourTileCacheBuilder.h>
 #include <Recast.h>
 
 #include <cmath>
@@ -19,18 +20,9 @@ struct HeightfieldFree {
 struct CompactFree {
     void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
 };
-struct ContoursFree {
-    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+struct LayerSetFree {
+    void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
 };
-struct PolyMeshFree {
-    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
-};
-struct DetailFree {
-    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
-};
-
-// Polygon flag every walkable polygon carries; Detour's default filter accepts it.
-constexpr unsigned short kWalkFlag = 1;
 
 }  // namespace
 
@@ -48,45 +40,27 @@ void BakeInput::AddTriangle(int a, int b, int c, bool blocking) {
     Blocking.push_back(blocking);
 }
 
-bool BakeNavMeshData(const BakeInput& input, const BakeSettings& settings, BakeOutput& output, std::string& error) {
-    output = {};
+bool BuildTileLayers(const BakeInput& input, const BakeSettings& settings, const TileGrid& grid, int tileX, int tileZ,
+                     int maxLayers, dtTileCacheCompressor& compressor, std::vector<TileLayer>& layers,
+                     std::string& error) {
     const int vertexCount = static_cast<int>(input.Vertices.size() / 3);
     const int triangleCount = static_cast<int>(input.Triangles.size() / 3);
-    if (triangleCount == 0) {
-        error = "no walkable ground";
-        return false;
-    }
+    if (triangleCount == 0) return true;
 
     rcContext context(false);
-    rcConfig config{};
-    config.cs = settings.CellSize;
-    config.ch = settings.CellHeight;
-    config.walkableSlopeAngle = settings.MaxSlope;
-    config.walkableHeight = static_cast<int>(std::ceil(settings.AgentHeight / config.ch));
-    config.walkableClimb = static_cast<int>(std::floor(settings.MaxClimb / config.ch));
-    config.walkableRadius = static_cast<int>(std::ceil(settings.AgentRadius / config.cs));
-    config.maxEdgeLen = static_cast<int>(12.0f / config.cs);
-    config.maxSimplificationError = 1.3f;
-    config.minRegionArea = 8 * 8;
-    config.mergeRegionArea = 20 * 20;
-    config.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    config.detailSampleDist = config.cs * 6.0f;
-    config.detailSampleMaxError = config.ch;
-    for (int i = 0; i < 3; ++i) {
-        config.bmin[i] = input.BoundsMin[i];
-        config.bmax[i] = input.BoundsMax[i];
-    }
-    rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
-    if (config.width <= 0 || config.height <= 0) {
-        error = "the ground has no area";
-        return false;
-    }
-    // Recast indexes vertices of a tile in 16 bits and grids beyond a few thousand
-    // cells a side take seconds; refuse instead of stalling the scene start.
-    if (config.width > 4096 || config.height > 4096) {
-        error = "the ground is too large for its cell size (more than 4096 cells a side); raise CellSize";
-        return false;
-    }
+    const float cs = settings.CellSize;
+    const float ch = settings.CellHeight;
+    const int walkableHeight = static_cast<int>(std::ceil(settings.AgentHeight / ch));
+    const int walkableClimb = static_cast<int>(std::floor(settings.MaxClimb / ch));
+    const int walkableRadius = static_cast<int>(std::ceil(settings.AgentRadius / cs));
+    const int border = walkableRadius + 3;
+    const int size = grid.TileCells + 2 * border;
+    const float tileWorld = static_cast<float>(grid.TileCells) * cs;
+    float bmin[3] = {grid.Origin[0] + static_cast<float>(tileX) * tileWorld - static_cast<float>(border) * cs,
+                     input.BoundsMin[1],
+                     grid.Origin[2] + static_cast<float>(tileZ) * tileWorld - static_cast<float>(border) * cs};
+    float bmax[3] = {bmin[0] + static_cast<float>(size) * cs, input.BoundsMax[1],
+                     bmin[2] + static_cast<float>(size) * cs};
 
     // Walkable triangles by slope; blocking ones always null.
     std::vector<unsigned char> areas(static_cast<std::size_t>(triangleCount), RC_NULL_AREA);
@@ -106,87 +80,61 @@ bool BakeNavMeshData(const BakeInput& input, const BakeSettings& settings, BakeO
     }
 
     std::unique_ptr<rcHeightfield, HeightfieldFree> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&context, *solid, config.width, config.height, config.bmin, config.bmax,
-                                       config.cs, config.ch)) {
+    if (!solid || !rcCreateHeightfield(&context, *solid, size, size, bmin, bmax, cs, ch)) {
         error = "out of memory for the height field";
         return false;
     }
     if (!rcRasterizeTriangles(&context, input.Vertices.data(), vertexCount, input.Triangles.data(), areas.data(),
-                              triangleCount, *solid, config.walkableClimb)) {
+                              triangleCount, *solid, walkableClimb)) {
         error = "rasterising failed";
         return false;
     }
-    rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *solid);
-    rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *solid);
+    rcFilterLowHangingWalkableObstacles(&context, walkableClimb, *solid);
+    rcFilterLedgeSpans(&context, walkableHeight, walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&context, walkableHeight, *solid);
 
     std::unique_ptr<rcCompactHeightfield, CompactFree> compact(rcAllocCompactHeightfield());
-    if (!compact ||
-        !rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb, *solid, *compact)) {
+    if (!compact || !rcBuildCompactHeightfield(&context, walkableHeight, walkableClimb, *solid, *compact)) {
         error = "building the compact height field failed";
         return false;
     }
     solid.reset();
-    if (!rcErodeWalkableArea(&context, config.walkableRadius, *compact) || !rcBuildDistanceField(&context, *compact) ||
-        !rcBuildRegions(&context, *compact, 0, config.minRegionArea, config.mergeRegionArea)) {
-        error = "building the regions failed";
+    if (compact->spanCount == 0) return true;  // nothing walkable in this tile
+    std::unique_ptr<rcHeightfieldLayerSet, LayerSetFree> set(rcAllocHeightfieldLayerSet());
+    if (!rcErodeWalkableArea(&context, walkableRadius, *compact) || !set ||
+        !rcBuildHeightfieldLayers(&context, *compact, border, walkableHeight, *set)) {
+        error = "building the height layers failed";
         return false;
     }
 
-    std::unique_ptr<rcContourSet, ContoursFree> contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&context, *compact, config.maxSimplificationError, config.maxEdgeLen, *contours)) {
-        error = "building the contours failed";
-        return false;
+    for (int i = 0; i < set->nlayers && i < maxLayers; ++i) {
+        const rcHeightfieldLayer& layer = set->layers[i];
+        dtTileCacheLayerHeader header{};
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tx = tileX;
+        header.ty = tileZ;
+        header.tlayer = i;
+        for (int k = 0; k < 3; ++k) {
+            header.bmin[k] = layer.bmin[k];
+            header.bmax[k] = layer.bmax[k];
+        }
+        header.width = static_cast<unsigned char>(layer.width);
+        header.height = static_cast<unsigned char>(layer.height);
+        header.minx = static_cast<unsigned char>(layer.minx);
+        header.maxx = static_cast<unsigned char>(layer.maxx);
+        header.miny = static_cast<unsigned char>(layer.miny);
+        header.maxy = static_cast<unsigned char>(layer.maxy);
+        header.hmin = static_cast<unsigned short>(layer.hmin);
+        header.hmax = static_cast<unsigned short>(layer.hmax);
+        TileLayer packed;
+        if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons,
+                                                 &packed.Data, &packed.Size))) {
+            error = "packing a tile layer failed (out of memory)";
+            return false;
+        }
+        layers.push_back(packed);
     }
-    std::unique_ptr<rcPolyMesh, PolyMeshFree> mesh(rcAllocPolyMesh());
-    if (!mesh || !rcBuildPolyMesh(&context, *contours, config.maxVertsPerPoly, *mesh)) {
-        error = "building the polygons failed";
-        return false;
-    }
-    std::unique_ptr<rcPolyMeshDetail, DetailFree> detail(rcAllocPolyMeshDetail());
-    if (!detail ||
-        !rcBuildPolyMeshDetail(&context, *mesh, *compact, config.detailSampleDist, config.detailSampleMaxError, *detail)) {
-        error = "building the height detail failed";
-        return false;
-    }
-    if (mesh->npolys == 0) {
-        error = "nothing is walkable (the agent radius or the obstacles cover the ground)";
-        return false;
-    }
-
-    for (int i = 0; i < mesh->npolys; ++i) {
-        mesh->flags[i] = mesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-        mesh->areas[i] = 0;
-    }
-
-    dtNavMeshCreateParams params{};
-    params.verts = mesh->verts;
-    params.vertCount = mesh->nverts;
-    params.polys = mesh->polys;
-    params.polyAreas = mesh->areas;
-    params.polyFlags = mesh->flags;
-    params.polyCount = mesh->npolys;
-    params.nvp = mesh->nvp;
-    params.detailMeshes = detail->meshes;
-    params.detailVerts = detail->verts;
-    params.detailVertsCount = detail->nverts;
-    params.detailTris = detail->tris;
-    params.detailTriCount = detail->ntris;
-    params.walkableHeight = settings.AgentHeight;
-    params.walkableRadius = settings.AgentRadius;
-    params.walkableClimb = settings.MaxClimb;
-    for (int i = 0; i < 3; ++i) {
-        params.bmin[i] = mesh->bmin[i];
-        params.bmax[i] = mesh->bmax[i];
-    }
-    params.cs = config.cs;
-    params.ch = config.ch;
-    params.buildBvTree = true;
-    if (!dtCreateNavMeshData(&params, &output.Data, &output.Size)) {
-        error = "packing the mesh for Detour failed (too many vertices for one tile?)";
-        return false;
-    }
-    output.Polygons = mesh->npolys;
     return true;
 }
 

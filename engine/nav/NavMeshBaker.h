@@ -1,9 +1,13 @@
-// Internal: turns triangle soup into Detour navigation mesh data with Recast.
+// Internal: rasterises the walkable ground of one navigation tile with Recast into
+// tile-cache layers (one per floor level the tile holds). Obstacles are not part of
+// it: the tile cache marks them on the layers when it builds the tile's polygons.
 // Not for game code; NavMeshSurface.h is the public side.
 #pragma once
 
 #include <string>
 #include <vector>
+
+struct dtTileCacheCompressor;
 
 namespace Engine::Detail {
 
@@ -16,7 +20,7 @@ struct BakeSettings {
     float MaxSlope = 45.0f;     // degrees
 };
 
-/// Geometry to bake. Walkable triangles are kept when not steeper than MaxSlope;
+/// The ground to bake. Walkable triangles are kept when not steeper than MaxSlope;
 /// blocking ones mark everything they cover (up to their top) unwalkable.
 struct BakeInput {
     std::vector<float> Vertices;   // (x, y, z) per vertex, world units
@@ -29,13 +33,25 @@ struct BakeInput {
     int AddVertex(float x, float y, float z);
 };
 
-struct BakeOutput {
-    unsigned char* Data = nullptr;  // Detour tile data, allocated with dtAlloc; the caller frees it
-    int Size = 0;
-    int Polygons = 0;
+/// Where tile (0, 0) starts and how large a tile is.
+struct TileGrid {
+    float Origin[3] = {0, 0, 0};  // world units: the low corner of tile (0, 0)
+    int TileCells = 32;           // cells along each side of a tile [Limits: 8..240]
+    int TilesX = 0;               // tiles along x
+    int TilesZ = 0;               // tiles along z
 };
 
-/// Builds one Detour tile. False with `error` filled when the input gives no mesh.
-bool BakeNavMeshData(const BakeInput& input, const BakeSettings& settings, BakeOutput& output, std::string& error);
+/// One layer packed for dtTileCache::addTile (allocated with dtAlloc; the cache frees it).
+struct TileLayer {
+    unsigned char* Data = nullptr;
+    int Size = 0;
+};
+
+/// Rasterises tile (`tileX`, `tileZ`) of `grid` and appends its layers (at most
+/// `maxLayers`) to `layers`. A tile without walkable ground gives no layer and
+/// succeeds. False with `error` filled when Recast fails (out of memory).
+bool BuildTileLayers(const BakeInput& input, const BakeSettings& settings, const TileGrid& grid, int tileX, int tileZ,
+                     int maxLayers, dtTileCacheCompressor& compressor, std::vector<TileLayer>& layers,
+                     std::string& error);
 
 }  // namespace Engine::Detail

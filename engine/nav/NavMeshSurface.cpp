@@ -1,3 +1,4 @@
+// The surface and obstacle components, and the queries of the current mesh.
 #include "engine/nav/NavMeshSurface.h"
 
 #include <cmath>
@@ -15,10 +16,14 @@ void NavMeshSurface::Start() {
 
 void NavMeshSurface::OnDisable() { Detail::NavWorld::Current().MarkDirty(); }
 
+NavMeshObstacle::~NavMeshObstacle() {
+    if (_registered) Detail::NavWorld::Current().Unregister(*this);
+}
+
 void NavMeshObstacle::OnEnable() {
     _pose = CurrentPose();
     _moved = false;
-    Detail::NavWorld::Current().MarkDirty();
+    Detail::NavWorld::Current().Register(*this);
 }
 
 NavMeshObstacle::Pose NavMeshObstacle::CurrentPose() const {
@@ -34,17 +39,25 @@ void NavMeshObstacle::LateUpdate() {
     } else if (_moved) {
         // Still for a whole frame: the mesh takes the obstacle where it now rests.
         _moved = false;
-        Detail::NavWorld::Current().MarkDirty();
+        Detail::NavWorld::Current().Moved(*this);
     }
 }
 
-void NavMeshObstacle::OnDisable() { Detail::NavWorld::Current().MarkDirty(); }
+void NavMeshObstacle::OnDisable() { Detail::NavWorld::Current().Unregister(*this); }
 
 bool NavMesh::Bake() { return Detail::NavWorld::Current().Bake(); }
 
 bool NavMesh::IsBaked() { return Detail::NavWorld::Current().HasMesh(); }
 
 int NavMesh::PolygonCount() { return Detail::NavWorld::Current().PolygonCount(); }
+
+bool NavMesh::IsUpToDate() { return Detail::NavWorld::Current().UpToDate(); }
+
+int NavMesh::TilesRebuiltLastStep() { return Detail::NavWorld::Current().TilesRebuiltLastStep(); }
+
+int NavMesh::TileBudget() { return Detail::NavWorld::Current().TileBudget(); }
+
+void NavMesh::SetTileBudget(int tilesPerStep) { Detail::NavWorld::Current().SetTileBudget(tilesPerStep); }
 
 bool NavMesh::SamplePosition(const Vector3& point, Vector3& hit, float maxDistance) {
     auto& world = Detail::NavWorld::Current();

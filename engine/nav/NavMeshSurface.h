@@ -1,13 +1,17 @@
-// The walkable ground of a scene and the static boxes that block it. When a scene
-// starts (the first surface's Start, or the first agent that needs the mesh), one
+// The walkable ground of a scene and the boxes that block it. When a scene starts
+// (the first surface's Start, or the first agent that needs the mesh), a tiled
 // navigation mesh is baked with Recast from every enabled surface's ground
-// rectangle and every enabled obstacle's box in the loaded scenes.
+// rectangle in the loaded scenes, with every enabled obstacle's box carved in.
 //
-// Rebaking: enabling or disabling a surface or an obstacle after the bake marks the
-// mesh stale; it is baked again at the next frame's navigation step, and every
-// agent rejoins at its position (keeping its destination). An obstacle that moves,
-// turns or scales (a building rising into place) marks the mesh stale once it has
-// come to rest, so a moving obstacle costs one bake, not one per frame.
+// Obstacles: enabling, disabling or destroying an obstacle after the bake rebuilds
+// only the mesh's tiles under its box (tiles are about ten units a side). An
+// obstacle that moves, turns or scales (a building rising into place) is taken
+// again once it has come to rest, so a moving obstacle costs one update, not one
+// per frame. The navigation step rebuilds at most NavMesh::TileBudget tiles a
+// frame, before the agents move; the rest wait for the next frames, and agents keep
+// walking on the mesh as it stands. A changed surface (enabled or disabled) bakes
+// the whole mesh again at the next frame's navigation step, and every agent
+// rejoins at its position (keeping its destination).
 //
 // Several surfaces: the ground of all of them is baked into one mesh with the
 // agent settings (radius, height, climb, cell size) of the first one found.
@@ -55,8 +59,14 @@ public:
     void OnDisable() override;
 };
 
+namespace Detail {
+class NavWorld;
+class NavTileCache;
+}  // namespace Detail
+
 /// A solid box that agents walk around, in the object's transform (position,
-/// rotation and scale apply). Nothing under or on it is walkable.
+/// rotation and scale apply; a box tilted off upright blocks the upright box round
+/// it). Nothing under or on it is walkable, and agents keep their radius from it.
 class NavMeshObstacle : public Component {
 public:
     /// Offset of the box's centre in the object's local space.
@@ -69,11 +79,17 @@ public:
         type.Field("Center", &NavMeshObstacle::Center).Field("Size", &NavMeshObstacle::Size);
     }
 
+    NavMeshObstacle() = default;
+    ~NavMeshObstacle() override;
+
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
 
 private:
+    friend class Detail::NavWorld;
+    friend class Detail::NavTileCache;
+
     struct Pose {
         Vector3 Position{0};
         Quaternion Rotation{1, 0, 0, 0};
@@ -84,6 +100,9 @@ private:
 
     Pose _pose;           // where it stood last frame
     bool _moved = false;  // it has moved since the mesh last saw it
+    bool _registered = false;          // enabled and known to the navigation system
+    bool _queued = false;              // waiting to be carved (again)
+    std::vector<unsigned int> _pieces;  // its boxes in the tile cache
 };
 
 /// Queries of the current navigation mesh.
@@ -96,6 +115,13 @@ public:
     static bool IsBaked();
     /// Polygons of the current mesh; 0 when none.
     static int PolygonCount();
+    /// True when every obstacle change is built into the mesh (or there is no mesh).
+    static bool IsUpToDate();
+    /// Tiles the last navigation step rebuilt for obstacle changes (at most TileBudget).
+    static int TilesRebuiltLastStep();
+    /// Most tiles one navigation step rebuilds for obstacle changes. [Limit: >= 1; default 4]
+    static int TileBudget();
+    static void SetTileBudget(int tilesPerStep);
     /// The nearest point on the mesh within `maxDistance` world units (horizontally,
     /// and up to 4 units vertically) of `point`. False when there is none.
     static bool SamplePosition(const Vector3& point, Vector3& hit, float maxDistance);

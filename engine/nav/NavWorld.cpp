@@ -1,5 +1,6 @@
-// The navigation system: baking from the loaded scenes, the crowd and the per-frame
-// step of every agent (see NavMeshAgent.h for the frame and lifetime rules).
+// The navigation system: baking from the loaded scenes, the obstacle updates of
+// each frame, the crowd and the per-frame step of every agent (see NavMeshAgent.h
+// for the frame and lifetime rules).
 #include "engine/nav/NavWorld.h"
 
 #include <DetourCommon.h>
@@ -18,6 +19,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBaker.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavTileCache.h"
 
 namespace Engine::Detail {
 namespace {
@@ -32,9 +34,18 @@ constexpr float kArriveEpsilon = 0.05f;
 constexpr float kSlideTargetLimit = 1.0f;
 constexpr int kInitialCapacity = 128;
 constexpr int kMaxCorners = 256;
-constexpr int kQueryNodes = 2048;
-constexpr unsigned char kAvoidanceQuality = 1;  // index of the avoidance settings below
+constexpr int kMaxPathPolygons = 1024;  // a long way over tiles crosses many polygons
+constexpr int kQueryNodes = 4096;
 constexpr float kSeparationWeight = 2.0f;
+// Velocity-obstacle sampling (indices of the settings made in MakeCrowd): agents
+// near the focus (the agent steered by hand, else the first one) in a crowd of
+// ordinary size sample finely; far ones and those of a large crowd coarsely. The
+// far ones only walk to catch up, where a coarser choice of velocity goes unseen,
+// and a large crowd must stay cheap. Both keep separation, so formations stay smooth.
+constexpr unsigned char kAvoidanceNear = 1;
+constexpr unsigned char kAvoidanceCoarse = 0;
+constexpr float kFocusRadius = 10.0f;  // world units
+constexpr int kLargeCrowd = 48;        // agents in the crowd
 
 float SafePositive(float value, float fallback) { return std::isfinite(value) && value > 0 ? value : fallback; }
 float SafeNonNegative(float value) { return std::isfinite(value) && value > 0 ? value : 0.0f; }
@@ -51,7 +62,7 @@ bool LiveAndEnabled(const Component& component) {
            !component.GetGameObject().IsDestroyRequested();
 }
 
-// Collects the ground rectangles and obstacle boxes of the loaded scenes.
+// Collects the ground rectangles of the loaded scenes (obstacles are the tile cache's).
 bool CollectGeometry(BakeInput& input, BakeSettings& settings, std::string& firstSurface) {
     std::vector<NavMeshSurface*> surfaces = FindObjectsOfType<NavMeshSurface>();
     std::erase_if(surfaces, [](NavMeshSurface* s) { return !LiveAndEnabled(*s); });
@@ -80,37 +91,19 @@ bool CollectGeometry(BakeInput& input, BakeSettings& settings, std::string& firs
         input.AddTriangle(index[0], index[1], index[2], false);
         input.AddTriangle(index[0], index[2], index[3], false);
     }
-    float top = high.y, bottom = low.y;
-    std::vector<NavMeshObstacle*> obstacles = FindObjectsOfType<NavMeshObstacle>();
-    for (NavMeshObstacle* obstacle : obstacles) {
-        if (!LiveAndEnabled(*obstacle)) continue;
-        const Transform& transform = obstacle->GetTransform();
-        const Vector3 half = glm::abs(obstacle->Size) * 0.5f;
-        int index[8];
-        for (int i = 0; i < 8; ++i) {
-            const Vector3 corner((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
-            const Vector3 p = transform.TransformPoint(obstacle->Center + corner);
-            index[i] = input.AddVertex(p.x, p.y, p.z);
-            top = std::max(top, p.y);
-            bottom = std::min(bottom, p.y);
-        }
-        // Twelve triangles of the box's six faces (winding does not matter for blocking ones).
-        const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-        for (const auto& f : faces) {
-            input.AddTriangle(index[f[0]], index[f[1]], index[f[2]], true);
-            input.AddTriangle(index[f[0]], index[f[2]], index[f[3]], true);
-        }
-    }
     input.BoundsMin[0] = low.x;
-    input.BoundsMin[1] = bottom - 1.0f;
+    input.BoundsMin[1] = low.y - 1.0f;
     input.BoundsMin[2] = low.z;
     input.BoundsMax[0] = high.x;
-    input.BoundsMax[1] = top + 1.0f;
+    input.BoundsMax[1] = high.y + settings.AgentHeight + 1.0f;
     input.BoundsMax[2] = high.z;
     return true;
 }
 
 }  // namespace
+
+NavWorld::NavWorld() = default;
+NavWorld::~NavWorld() = default;
 
 NavWorld& NavWorld::Current() {
     // Never destroyed, so that a Runtime ending late at exit never sees a dead system.
@@ -130,14 +123,45 @@ void NavWorld::MarkDirty() {
 void NavWorld::Release() {
     if (_crowd) dtFreeCrowd(_crowd);
     if (_query) dtFreeNavMeshQuery(_query);
-    if (_mesh) dtFreeNavMesh(_mesh);
+    _tiles.reset();
     _crowd = nullptr;
     _query = nullptr;
     _mesh = nullptr;
     _capacity = 0;
-    _polygons = 0;
+    _tilesLastStep = 0;
     _bySlot.clear();
     for (NavMeshAgent* agent : _agents) agent->_slot = -1;
+    for (NavMeshObstacle* obstacle : _obstacles) {
+        obstacle->_pieces.clear();
+        obstacle->_queued = false;
+    }
+}
+
+int NavWorld::PolygonCount() const { return _tiles ? _tiles->PolygonCount() : 0; }
+
+bool NavWorld::UpToDate() const { return !_tiles || _tiles->UpToDate(); }
+
+void NavWorld::SetTileBudget(int tilesPerStep) { _tileBudget = std::max(1, tilesPerStep); }
+
+void NavWorld::Register(NavMeshObstacle& obstacle) {
+    AttachToCurrentRuntime();
+    if (obstacle._registered) return;
+    obstacle._registered = true;
+    _obstacles.push_back(&obstacle);
+    if (_tiles) _tiles->Queue(obstacle);
+}
+
+void NavWorld::Unregister(NavMeshObstacle& obstacle) {
+    if (!obstacle._registered) return;
+    if (_tiles) _tiles->Forget(obstacle);
+    obstacle._pieces.clear();
+    obstacle._queued = false;
+    std::erase(_obstacles, &obstacle);
+    obstacle._registered = false;
+}
+
+void NavWorld::Moved(NavMeshObstacle& obstacle) {
+    if (obstacle._registered && _tiles) _tiles->Queue(obstacle);
 }
 
 bool NavWorld::EnsureMesh() {
@@ -165,27 +189,23 @@ bool NavWorld::Bake() {
         return false;
     }
     _warnedNoSurface = false;
-    BakeOutput output;
+    std::vector<NavMeshObstacle*> obstacles;
+    for (NavMeshObstacle* obstacle : _obstacles)
+        if (LiveAndEnabled(*obstacle)) obstacles.push_back(obstacle);
+    _tiles = std::make_unique<NavTileCache>();
     std::string error;
-    if (!BakeNavMeshData(input, settings, output, error)) {
+    if (!_tiles->Build(input, settings, obstacles, error)) {
+        _tiles.reset();
         Debug::LogError(fmt::format("Navigation mesh not baked from surface '{}': {}", surfaceName, error));
         return false;
     }
-    _mesh = dtAllocNavMesh();
-    if (!_mesh || dtStatusFailed(_mesh->init(output.Data, output.Size, DT_TILE_FREE_DATA))) {
-        if (_mesh) dtFreeNavMesh(_mesh);  // the mesh frees the data only once init succeeded
-        dtFree(output.Data);
-        _mesh = nullptr;
-        Debug::LogError(fmt::format("Navigation mesh not baked from surface '{}': Detour refused the data", surfaceName));
-        return false;
-    }
+    _mesh = _tiles->Mesh();
     _query = dtAllocNavMeshQuery();
     if (!_query || dtStatusFailed(_query->init(_mesh, kQueryNodes))) {
         Release();
         Debug::LogError("Navigation mesh not baked: out of memory for the path query");
         return false;
     }
-    _polygons = output.Polygons;
     _crowdRadius = settings.AgentRadius;
     for (NavMeshAgent* agent : _agents) _crowdRadius = std::max(_crowdRadius, SafePositive(agent->Radius, 0.5f));
     int capacity = kInitialCapacity;
@@ -197,7 +217,9 @@ bool NavWorld::Bake() {
     }
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    Debug::Log(fmt::format("Navigation mesh baked in {:.1f} ms ({} polygons)", milliseconds, _polygons));
+    const TileGrid& grid = _tiles->Grid();
+    Debug::Log(fmt::format("Navigation mesh baked in {:.1f} ms ({} by {} tiles, {} polygons)", milliseconds, grid.TilesX,
+                           grid.TilesZ, PolygonCount()));
     for (std::size_t i = 0; i < _agents.size(); ++i) Join(*_agents[i]);
     return true;
 }
@@ -249,12 +271,12 @@ bool NavWorld::Path(const Vector3& from, const Vector3& to, std::vector<Vector3>
     Vector3 startPoint;
     Vector3 endPoint;
     if (!Nearest(from, kSnapExtents, startPoint, start) || !Nearest(to, kSnapExtents, endPoint, end)) return false;
-    static dtPolyRef polygons[kMaxCorners];
+    static dtPolyRef polygons[kMaxPathPolygons];
     int polygonCount = 0;
     const dtQueryFilter filter;
     const float a[3] = {startPoint.x, startPoint.y, startPoint.z};
     const float b[3] = {endPoint.x, endPoint.y, endPoint.z};
-    if (dtStatusFailed(_query->findPath(start, end, a, b, &filter, polygons, &polygonCount, kMaxCorners)) || polygonCount == 0)
+    if (dtStatusFailed(_query->findPath(start, end, a, b, &filter, polygons, &polygonCount, kMaxPathPolygons)) || polygonCount == 0)
         return false;
     // A partial path ends on the polygon nearest the goal: aim at its closest point.
     float goal[3];
@@ -282,6 +304,7 @@ void NavWorld::Unregister(NavMeshAgent& agent) {
     Leave(agent);
     std::erase(_agents, &agent);
     agent._registered = false;
+    if (_steered == &agent) _steered = nullptr;
 }
 
 void NavWorld::Leave(NavMeshAgent& agent) {
@@ -298,7 +321,14 @@ dtCrowdAgent* NavWorld::AgentOf(const NavMeshAgent& agent) const {
     return crowdAgent && crowdAgent->active ? crowdAgent : nullptr;
 }
 
-void NavWorld::ApplyParameters(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, bool finalApproach) const {
+unsigned char NavWorld::AvoidanceFor(const dtCrowdAgent& crowdAgent, const Vector3& focus, int crowdSize) const {
+    if (crowdSize > kLargeCrowd) return kAvoidanceCoarse;
+    const float dx = crowdAgent.npos[0] - focus.x, dz = crowdAgent.npos[2] - focus.z;
+    return dx * dx + dz * dz > kFocusRadius * kFocusRadius ? kAvoidanceCoarse : kAvoidanceNear;
+}
+
+void NavWorld::ApplyParameters(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, bool finalApproach,
+                               unsigned char avoidance) const {
     dtCrowdAgentParams& params = crowdAgent.params;
     params.radius = SafePositive(agent.Radius, 0.5f);
     params.height = SafePositive(agent.Height, 2.0f);
@@ -314,7 +344,7 @@ void NavWorld::ApplyParameters(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, bo
     // creep along the edge instead): there it heads straight for the end, and its
     // corridor still keeps it on the mesh.
     if (!finalApproach) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    params.obstacleAvoidanceType = kAvoidanceQuality;
+    params.obstacleAvoidanceType = avoidance;
     params.queryFilterType = 0;
     params.userData = nullptr;
 }
@@ -340,7 +370,7 @@ bool NavWorld::Join(NavMeshAgent& agent) {
     }
     agent._warnedOffMesh = false;
     dtCrowdAgent scratch{};  // only its parameters are read
-    ApplyParameters(agent, scratch, false);
+    ApplyParameters(agent, scratch, false, kAvoidanceNear);
     const float at[3] = {position.x, position.y, position.z};
     const int slot = _crowd->addAgent(at, &scratch.params);
     if (slot < 0) {
@@ -490,14 +520,30 @@ void NavWorld::WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& crowdAgen
 
 void NavWorld::PreUpdate() {
     if (_dirty && (_mesh || !_agents.empty())) Bake();
+    _tilesLastStep = 0;
+    if (_tiles && !_tiles->UpToDate()) {
+        // Obstacle changes, a few tiles a frame, before the agents move on the mesh.
+        _tilesLastStep = _tiles->Step(_tileBudget);
+        if (_tilesLastStep > 0) ReplanPartialPaths();
+    }
     if (!_crowd) return;
     const float deltaTime = Time::DeltaTime();
+    int crowdSize = 0;
+    const dtCrowdAgent* focusAgent = _steered ? AgentOf(*_steered) : nullptr;
+    for (NavMeshAgent* agent : _agents)
+        if (const dtCrowdAgent* crowdAgent = AgentOf(*agent)) {
+            ++crowdSize;
+            if (!focusAgent) focusAgent = crowdAgent;
+        }
+    const Vector3 focus = focusAgent ? ToVector(focusAgent->npos) : Vector3(0);
     // Agents are only added or removed by lifecycle calls, never inside this loop.
     for (std::size_t i = 0; i < _agents.size(); ++i) {
         NavMeshAgent& agent = *_agents[i];
         if (agent._slot < 0 && !Join(agent)) continue;
         dtCrowdAgent* crowdAgent = AgentOf(agent);
         if (!crowdAgent) continue;
+        // An obstacle carved where the agent stood leaves it off the mesh: back to the nearest ground.
+        if (crowdAgent->state == DT_CROWDAGENT_STATE_INVALID) Teleport(agent, agent.GetTransform().Position());
         const Vector3 outside = agent.GetTransform().Position();
         const float moved = Math::Distance(outside, agent._written);
         if (moved > 1e-4f) {
@@ -524,7 +570,7 @@ void NavWorld::PreUpdate() {
             agent._arrived = seesEnd && left <= stop;  // a partial path stops at its end too
             finalApproach = seesEnd && left < crowdAgent->params.radius;
         }
-        ApplyParameters(agent, *crowdAgent, finalApproach);
+        ApplyParameters(agent, *crowdAgent, finalApproach, AvoidanceFor(*crowdAgent, focus, crowdSize));
     }
     if (deltaTime <= 0) return;
     // An agent without a destination holds its place: the others walk around it but
@@ -545,6 +591,21 @@ void NavWorld::PreUpdate() {
         if (const dtCrowdAgent* crowdAgent = AgentOf(*agent)) WriteTransform(*agent, *crowdAgent, deltaTime);
 }
 
+void NavWorld::ReplanPartialPaths() {
+    // A path that stopped short may go through where an obstacle just went.
+    for (NavMeshAgent* agent : _agents) {
+        const dtCrowdAgent* crowdAgent = AgentOf(*agent);
+        if (!crowdAgent || !agent->_hasDestination || crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID ||
+            !crowdAgent->partial)
+            continue;
+        Vector3 snapped;
+        unsigned int polygon = 0;
+        if (!Nearest(agent->_destination, kSnapExtents, snapped, polygon)) continue;
+        const float to[3] = {snapped.x, snapped.y, snapped.z};
+        _crowd->requestMoveTarget(agent->_slot, polygon, to);
+    }
+}
+
 void NavWorld::SceneUnloaded(Scene& scene) {
     Runtime* runtime = Runtime::CurrentOrNull();
     if (runtime != _attached) return;
@@ -554,6 +615,9 @@ void NavWorld::SceneUnloaded(Scene& scene) {
     // The Runtime quits or ends: a later Runtime must register the system again.
     for (NavMeshAgent* agent : _agents) agent->_registered = false;
     _agents.clear();
+    for (NavMeshObstacle* obstacle : _obstacles) obstacle->_registered = false;
+    _obstacles.clear();
+    _steered = nullptr;
     _attached = nullptr;
 }
 

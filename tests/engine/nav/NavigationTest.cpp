@@ -357,7 +357,7 @@ TEST_F(NavigationTest, DestinationMovedEveryFrameIsFollowedAndThePathEndsAtIt) {
     EXPECT_LT(Flat(agent.Destination(), target), 0.05f);
 }
 
-TEST_F(NavigationTest, DisablingAnObstacleRebakesAndOpensTheWay) {
+TEST_F(NavigationTest, DisablingAnObstacleRebuildsItsTilesAndOpensTheWay) {
     AddWall({0, 0.5f, 0}, {1, 1, 19.9f});  // cuts the ground in two
     NavMeshAgent& agent = AddAgent("Walker", {-5, 0, 0});
     runtime.Frame();
@@ -371,14 +371,16 @@ TEST_F(NavigationTest, DisablingAnObstacleRebakesAndOpensTheWay) {
     obstacles.front()->SetEnabled(false);
     Engine::LogCapture log;
     runtime.Frame();
-    EXPECT_EQ(log.Count("Navigation mesh baked in "), 1);
+    EXPECT_EQ(log.Count("Navigation mesh baked in "), 0) << "only the tiles under the wall are built again";
+    EXPECT_GT(Engine::NavMesh::TilesRebuiltLastStep(), 0);
     ASSERT_TRUE(agent.SetDestination({5, 0, 0}));
     runtime.RunFrames(300);
     EXPECT_LT(Flat(At(agent), {5, 0, 0}), 0.3f);
     EXPECT_FALSE(agent.PathPartial());
+    EXPECT_EQ(log.Count("Navigation mesh baked in "), 0);
 }
 
-TEST_F(NavigationTest, AnObstacleThatGrowsIntoPlaceIsBakedOnceWhereItComesToRest) {
+TEST_F(NavigationTest, AnObstacleThatGrowsIntoPlaceIsCarvedOnceWhereItComesToRest) {
     // A building rising: its wall appears small and grows over a few frames.
     AddWall({0, 0.5f, 0}, {4, 1, 4});
     Engine::Transform& wall = Engine::FindObjectsOfType<Engine::NavMeshObstacle>().front()->GetTransform();
@@ -387,16 +389,27 @@ TEST_F(NavigationTest, AnObstacleThatGrowsIntoPlaceIsBakedOnceWhereItComesToRest
     runtime.Frame();
     Vector3 hit;
     ASSERT_TRUE(Engine::NavMesh::SamplePosition({2.5f, 0, 0}, hit, 0.05f)) << "outside the small wall";
+    int rebuilt = 0;
     for (int frame = 1; frame <= 10; ++frame) {
         wall.SetLocalScale(Vector3(0.5f + 0.1f * static_cast<float>(frame)));
         runtime.Frame();
+        rebuilt += Engine::NavMesh::TilesRebuiltLastStep();
     }
-    EXPECT_EQ(log.Count("Navigation mesh baked in "), 1) << "not while it grows";
-    runtime.RunFrames(3);
-    EXPECT_EQ(log.Count("Navigation mesh baked in "), 2) << "once when it rests";
+    EXPECT_EQ(rebuilt, 0) << "not while it grows";
+    for (int frame = 0; frame < 3; ++frame) {
+        runtime.Frame();
+        rebuilt += Engine::NavMesh::TilesRebuiltLastStep();
+    }
+    EXPECT_GT(rebuilt, 0) << "once when it rests";
+    EXPECT_TRUE(Engine::NavMesh::IsUpToDate());
     EXPECT_FALSE(Engine::NavMesh::SamplePosition({2.5f, 0, 0}, hit, 0.05f)) << "inside the grown wall";
-    runtime.RunFrames(30);
-    EXPECT_EQ(log.Count("Navigation mesh baked in "), 2);
+    const int afterRest = rebuilt;
+    for (int frame = 0; frame < 30; ++frame) {
+        runtime.Frame();
+        rebuilt += Engine::NavMesh::TilesRebuiltLastStep();
+    }
+    EXPECT_EQ(rebuilt, afterRest) << "a wall at rest costs nothing more";
+    EXPECT_EQ(log.Count("Navigation mesh baked in "), 1) << "the scene start's bake only";
 }
 
 TEST_F(NavigationTest, CrowdGrowsBeyondItsFirstCapacityKeepingEveryAgentsDestination) {
