@@ -1,7 +1,8 @@
-// The merging of static renderers into per-material batches.
+// The merging of static renderers into batches per area and look.
 #include "engine/render/StaticBatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/GameObject.h"
@@ -16,7 +17,23 @@ struct Member {
     const Material* MaterialSeen = nullptr;
     MeshShape Shape;
     bool CastShadows = true;
+    bool Plain = false;
+    Color ColorSeen;  // of a plain material: it is in the merged vertices
 };
+
+// A material with no properties and no keywords is only its colour, which the
+// merge writes into the vertices; any other is drawn with its live values.
+bool IsPlain(const Material& material) { return material.Floats().empty() && material.Keywords().empty(); }
+
+const std::shared_ptr<Material>& PlainMaterial() {
+    static const std::shared_ptr<Material> plain = std::make_shared<Material>("Static batch (colours in the vertices)");
+    return plain;
+}
+
+std::pair<int, int> AreaOf(const Vector3& position) {
+    return {static_cast<int>(std::floor(position.x / StaticBatch::kAreaSize)),
+            static_cast<int>(std::floor(position.z / StaticBatch::kAreaSize))};
+}
 
 struct BatchState {
     std::vector<StaticBatch::Group> Groups;
@@ -42,19 +59,22 @@ bool NeedsRebuild(const BatchState& state) {
     for (const Member& member : state.Members) {
         if (!member.Renderer) return true;
         const MeshRenderer& renderer = *member.Renderer;
-        if (!renderer.Static || renderer.MaterialPointer().get() != member.MaterialSeen ||
-            !(renderer.Shape() == member.Shape) || renderer.CastShadows != member.CastShadows)
+        const Material& material = *renderer.MaterialPointer();
+        if (!renderer.Static || &material != member.MaterialSeen || !(renderer.Shape() == member.Shape) ||
+            renderer.CastShadows != member.CastShadows || IsPlain(material) != member.Plain ||
+            (member.Plain && !(material.Color == member.ColorSeen)))
             return true;
     }
     return false;
 }
 
-void Append(MeshData& into, const MeshData& mesh, const glm::mat4& world) {
+void Append(MeshData& into, const MeshData& mesh, const glm::mat4& world, std::uint32_t color) {
     const glm::mat3 normals = glm::inverseTranspose(glm::mat3(world));
     const auto base = static_cast<std::uint32_t>(into.Vertices.size());
     for (Vertex vertex : mesh.Vertices) {
         vertex.Position = Vector3(world * Vector4(vertex.Position, 1.0f));
         vertex.Normal = Math::Normalized(normals * vertex.Normal);
+        vertex.Color = color;
         into.Vertices.push_back(vertex);
     }
     for (std::uint32_t index : mesh.Indices) into.Indices.push_back(base + index);
@@ -101,19 +121,27 @@ StaticBatchStats StaticBatch::Rebuild() {
         meshes.emplace_back(shape, BuildMesh(shape));
         return meshes.back().second;
     };
+    std::vector<std::pair<int, int>> areas;  // of each group, as the groups are
     for (MeshRenderer* renderer : MeshRenderer::EnabledRenderers()) {
         if (!renderer->Static) continue;
         const std::shared_ptr<Material>& material = renderer->MaterialPointer();
-        auto group = std::find_if(state.Groups.begin(), state.Groups.end(), [&](const Group& candidate) {
-            return candidate.Material == material && candidate.CastShadows == renderer->CastShadows;
-        });
-        if (group == state.Groups.end()) {
-            state.Groups.push_back({material, renderer->CastShadows, {}});
-            group = state.Groups.end() - 1;
+        const bool plain = IsPlain(*material);
+        const std::shared_ptr<Material>& drawnWith = plain ? PlainMaterial() : material;
+        const glm::mat4 world = renderer->WorldMatrix();
+        const std::pair<int, int> area = AreaOf(Vector3(world[3]));
+        std::size_t group = 0;
+        while (group < state.Groups.size() &&
+               !(state.Groups[group].Material == drawnWith && state.Groups[group].CastShadows == renderer->CastShadows &&
+                 areas[group] == area))
+            ++group;
+        if (group == state.Groups.size()) {
+            state.Groups.push_back({drawnWith, renderer->CastShadows, {}});
+            areas.push_back(area);
         }
-        Append(group->Mesh, meshOf(renderer->Shape()), renderer->WorldMatrix());
+        Append(state.Groups[group].Mesh, meshOf(renderer->Shape()), world,
+               plain ? PackColor(material->Color) : 0xffffffffu);
         renderer->_batchSlot = static_cast<int>(state.Members.size());
-        state.Members.push_back({renderer, material.get(), renderer->Shape(), renderer->CastShadows});
+        state.Members.push_back({renderer, material.get(), renderer->Shape(), renderer->CastShadows, plain, material->Color});
     }
     for (Group& group : state.Groups) {
         if (group.Mesh.Vertices.empty()) continue;

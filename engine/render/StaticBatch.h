@@ -1,12 +1,17 @@
-// Static batching: the static renderers (MeshRenderer::Static) that share a
-// material and a shadow setting are merged into one mesh in world space, drawn
-// with one draw call, so that a forest of 300 trees costs a draw call per
-// material rather than one per tree part.
+// Static batching: the static renderers (MeshRenderer::Static) of one area of the
+// ground (kAreaSize by kAreaSize world units, by where each object stands) that
+// share a look and a shadow setting are merged into one mesh in world space, drawn
+// with one draw call, so that a forest of 300 trees costs a draw call per area it
+// covers rather than one per tree part, and the areas out of view are left out.
+// The look: renderers whose materials are only a colour (no properties, no
+// keywords) share one batch, their colours written into the merged vertices; a
+// material with properties (a fill, a glow) has batches of its own, drawn with its
+// current values.
 //
 // The batches are rebuilt (all of them, in one go) when the set of static
 // renderers changes: one is enabled, disabled or destroyed, changes its material
 // pointer (MaterialInstance, SetSharedMaterial), its shape or its shadow setting,
-// or is flagged static. The renderer asks for that before drawing each frame;
+// or is flagged static, or a plain material's colour changes (or it gains properties). The renderer asks for that before drawing each frame;
 // tests and tools may call Rebuild themselves. A rebuild allocates and costs about
 // 80 ns per merged vertex (7 ms for the 87,000 vertices of a 300-tree forest),
 // plus the upload; the check of a frame in which nothing changed costs ~10 us for
@@ -34,7 +39,11 @@ struct StaticBatchStats {
 
 class StaticBatch {
 public:
-    /// One merged mesh: every member drawn with `Material`.
+    /// The edge of the square areas batches are split into, in world units.
+    static constexpr float kAreaSize = 24.0f;
+
+    /// One merged mesh: every member drawn with `Material` (a white one for the
+    /// plain materials' batches, whose colours are in the vertices).
     struct Group {
         std::shared_ptr<Engine::Material> Material;
         bool CastShadows = true;
