@@ -42,8 +42,9 @@ void InterfaceLayer::Draw(Vector2 screen, glm::ivec2 drawable, float deltaSecond
     Interface::Draw(screen);
     if (overlay) {
         ImDrawList* list = ImGui::GetForegroundDrawList();
-        const ImVec2 corner(8, 8);
+        // At the bottom left, where the game's interface leaves room.
         const ImVec2 size = ImGui::CalcTextSize(overlay);
+        const ImVec2 corner(8, screen.y - size.y - 16);
         list->AddRectFilled(corner, ImVec2(corner.x + size.x + 12, corner.y + size.y + 8), IM_COL32(0, 0, 0, 170), 4.0f);
         list->AddText(ImVec2(corner.x + 6, corner.y + 4), IM_COL32(255, 255, 255, 255), overlay);
     }

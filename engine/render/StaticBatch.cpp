@@ -30,6 +30,21 @@ const std::shared_ptr<Material>& PlainMaterial() {
     return plain;
 }
 
+// Whether a small part standing at `position` is drawn at `density`: a hash of the
+// position, so that the choice is the same at every rebuild and in every run.
+bool KeptAt(const Vector3& position, float density) {
+    if (density >= 1.0f) return true;
+    std::uint32_t hash = 2166136261u;
+    for (float coordinate : {position.x, position.y, position.z}) {
+        const auto step = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(coordinate * 100.0f)));
+        hash = (hash ^ step) * 16777619u;
+    }
+    hash ^= hash >> 15;
+    hash *= 0x2c1b3c6du;
+    hash ^= hash >> 12;
+    return static_cast<float>(hash & 0xffffu) / 65536.0f < density;
+}
+
 std::pair<int, int> AreaOf(const Vector3& position) {
     return {static_cast<int>(std::floor(position.x / StaticBatch::kAreaSize)),
             static_cast<int>(std::floor(position.z / StaticBatch::kAreaSize))};
@@ -39,6 +54,8 @@ struct BatchState {
     std::vector<StaticBatch::Group> Groups;
     std::vector<Member> Members;
     std::uint64_t Version = 0;
+    float PropDensity = 1.0f;
+    int ThinnedOut = 0;
     bool Changed = true;
 };
 
@@ -93,6 +110,16 @@ int StaticBatch::Combine(GameObject& root) {
 
 void StaticBatch::MarkChanged() { State().Changed = true; }
 
+void StaticBatch::SetPropDensity(float density) {
+    BatchState& state = State();
+    density = Math::Clamp01(density);
+    if (density == state.PropDensity) return;
+    state.PropDensity = density;
+    state.Changed = true;
+}
+
+float StaticBatch::PropDensity() { return State().PropDensity; }
+
 void StaticBatch::Release(MeshRenderer& renderer) {
     BatchState& state = State();
     if (IsBatched(renderer)) state.Members[static_cast<std::size_t>(renderer._batchSlot)].Renderer = nullptr;
@@ -113,6 +140,7 @@ StaticBatchStats StaticBatch::Rebuild() {
         if (member.Renderer) member.Renderer->_batchSlot = -1;
     state.Members.clear();
     state.Groups.clear();
+    state.ThinnedOut = 0;
 
     std::vector<std::pair<MeshShape, MeshData>> meshes;  // few distinct shapes: a list will do
     auto meshOf = [&](const MeshShape& shape) -> const MeshData& {
@@ -128,6 +156,16 @@ StaticBatchStats StaticBatch::Rebuild() {
         const bool plain = IsPlain(*material);
         const std::shared_ptr<Material>& drawnWith = plain ? PlainMaterial() : material;
         const glm::mat4 world = renderer->WorldMatrix();
+        const MeshData& mesh = meshOf(renderer->Shape());
+        const float radius = glm::length(mesh.BoundsMax - mesh.BoundsMin) * 0.5f *
+                             std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])),
+                                       glm::length(Vector3(world[2]))});
+        renderer->_batchSlot = static_cast<int>(state.Members.size());
+        state.Members.push_back({renderer, material.get(), renderer->Shape(), renderer->CastShadows, plain, material->Color});
+        if (radius < kDetailRadius && !KeptAt(Vector3(world[3]), state.PropDensity)) {
+            ++state.ThinnedOut;
+            continue;
+        }
         const std::pair<int, int> area = AreaOf(Vector3(world[3]));
         std::size_t group = 0;
         while (group < state.Groups.size() &&
@@ -138,10 +176,7 @@ StaticBatchStats StaticBatch::Rebuild() {
             state.Groups.push_back({drawnWith, renderer->CastShadows, {}});
             areas.push_back(area);
         }
-        Append(state.Groups[group].Mesh, meshOf(renderer->Shape()), world,
-               plain ? PackColor(material->Color) : 0xffffffffu);
-        renderer->_batchSlot = static_cast<int>(state.Members.size());
-        state.Members.push_back({renderer, material.get(), renderer->Shape(), renderer->CastShadows, plain, material->Color});
+        Append(state.Groups[group].Mesh, mesh, world, plain ? PackColor(material->Color) : 0xffffffffu);
     }
     for (Group& group : state.Groups) {
         if (group.Mesh.Vertices.empty()) continue;
@@ -165,6 +200,7 @@ StaticBatchStats StaticBatch::Stats() {
     StaticBatchStats stats;
     stats.Batches = static_cast<int>(state.Groups.size());
     stats.Renderers = static_cast<int>(state.Members.size());
+    stats.ThinnedOut = state.ThinnedOut;
     for (const Group& group : state.Groups) stats.Vertices += group.Mesh.Vertices.size();
     return stats;
 }

@@ -33,7 +33,9 @@ class MeshRenderer;
 
 struct StaticBatchStats {
     int Batches = 0;
+    /// Static renderers taken in, the ones the prop density left out among them.
     int Renderers = 0;
+    int ThinnedOut = 0;
     std::size_t Vertices = 0;
 };
 
@@ -54,6 +56,15 @@ public:
     /// static; returns how many. They are merged at the next rebuild.
     static int Combine(GameObject& root);
 
+    /// Static parts smaller than this (the radius of their bounds, in world units)
+    /// are the small props' details (berries, pebbles, blades of grass) that the
+    /// prop density thins.
+    static constexpr float kDetailRadius = 0.3f;
+    /// The share of small static parts drawn, in [0, 1] (1: all, the default). Which
+    /// ones stay is fixed by where they stand, so the same ones show every time.
+    static void SetPropDensity(float density);
+    static float PropDensity();
+
     /// Rebuilds the batches if the static renderers changed since the last time.
     static StaticBatchStats Rebuild();
     /// The batches as of the last rebuild.
@@ -61,7 +72,8 @@ public:
     static StaticBatchStats Stats();
     /// Changes with every rebuild (the renderer re-uploads then).
     static std::uint64_t Version();
-    /// True when `renderer` is drawn as part of a batch (so not on its own).
+    /// True when `renderer` is drawn as part of a batch, or left out by the prop
+    /// density (so not drawn on its own).
     static bool IsBatched(const MeshRenderer& renderer);
 
     /// Notes that the static renderers changed (MeshRenderer calls it).

@@ -180,3 +180,52 @@ TEST_F(StaticBatchTest, AnUnloadedSceneLeavesNoBatchBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A meadow of 400 pebbles and 10 boulders, thinned by the prop density of the low quality.
+class PropDensityTest : public ::testing::Test {
+protected:
+    Engine::Runtime runtime;
+    Engine::Scene& scene = runtime.CreateScene("Test");
+    Engine::GameObject& meadow = Engine::GameObject::Create("Meadow");
+
+    void SetUp() override {
+        for (int i = 0; i < 410; ++i) {
+            Engine::GameObject& prop = Engine::GameObject::Create(i < 400 ? "Pebble" : "Boulder", meadow.GetTransform());
+            prop.GetTransform().SetPosition({static_cast<float>(i % 20) * 1.3f, 0, static_cast<float>(i / 20) * 1.7f});
+            auto& renderer = prop.AddComponent<MeshRenderer>();
+            renderer.Mesh = Engine::PrimitiveType::Sphere;
+            renderer.Size = i < 400 ? Vector3(0.2f) : Vector3(2.0f);
+        }
+        StaticBatch::Combine(meadow);
+    }
+    void TearDown() override { StaticBatch::SetPropDensity(1.0f); }
+};
+
+TEST_F(PropDensityTest, ALowDensityLeavesOutSmallPartsOnlyAndAlwaysTheSameOnes) {
+    EXPECT_EQ(StaticBatch::Rebuild().ThinnedOut, 0) << "all are drawn at full density";
+    const std::size_t everything = StaticBatch::Stats().Vertices;
+    const std::size_t pebble = Engine::BuildMesh({Engine::PrimitiveType::Sphere, Vector3(0.2f), 0, false}).Vertices.size();
+
+    StaticBatch::SetPropDensity(0.5f);
+    const Engine::StaticBatchStats half = StaticBatch::Rebuild();
+    EXPECT_GT(half.ThinnedOut, 150);
+    EXPECT_LT(half.ThinnedOut, 250);
+    EXPECT_EQ(half.Renderers, 410) << "left-out parts stay taken in, so they are not drawn on their own either";
+    EXPECT_EQ(half.Vertices, everything - static_cast<std::size_t>(half.ThinnedOut) * pebble) << "no boulder is left out";
+    for (int i = 0; i < 410; ++i)
+        EXPECT_TRUE(StaticBatch::IsBatched(
+            *meadow.GetTransform().GetChild(i).GetGameObject().GetComponent<MeshRenderer>()));
+
+    // A rebuild for another reason leaves out the same ones.
+    meadow.GetTransform().GetChild(405).GetGameObject().SetActive(false);
+    meadow.GetTransform().GetChild(405).GetGameObject().SetActive(true);
+    EXPECT_EQ(StaticBatch::Rebuild().ThinnedOut, half.ThinnedOut);
+    StaticBatch::SetPropDensity(0.0f);
+    EXPECT_EQ(StaticBatch::Rebuild().ThinnedOut, 400);
+    StaticBatch::SetPropDensity(1.0f);
+    EXPECT_EQ(StaticBatch::Rebuild().Vertices, everything);
+}
+
+}  // namespace
