@@ -126,19 +126,25 @@ void DrawList::Build(const CameraView& view, const glm::mat4* sunViewProjection,
         const Vector3 centre = (group.Mesh.BoundsMin + group.Mesh.BoundsMax) * 0.5f;
         const float radius = glm::length(group.Mesh.BoundsMax - group.Mesh.BoundsMin) * 0.5f;
         const bool fillCut = group.Material->FillFraction() < 1.0f;
-        auto add = [&](std::vector<DrawCommand>& commands) {
-            commands.push_back({-1, static_cast<int>(i), fillCut, static_cast<int>(_instances.size()), 1,
-                                group.Mesh.TriangleCount()});
+        const bool hasCoarse = !group.Coarse.Indices.empty() && settings.CoarseBelowScreenShare > 0;
+        auto add = [&](std::vector<DrawCommand>& commands, bool coarse) {
+            const std::size_t triangles = (coarse ? group.Coarse : group.Mesh).TriangleCount();
+            commands.push_back({-1, static_cast<int>(i), fillCut, coarse, static_cast<int>(_instances.size()), 1, triangles});
             _instances.push_back(InstanceOf(*group.Material, glm::mat4(1.0f)));
+            return triangles;
         };
         if (camera.Intersects(centre, radius)) {
-            add(_main);
+            // The least depth of the batch's box decides: every detail is at least that far.
+            const Vector3 half = (group.Mesh.BoundsMax - group.Mesh.BoundsMin) * 0.5f;
+            const float away = glm::dot(centre - view.Position, forward) - glm::dot(half, glm::abs(forward));
+            const bool coarse =
+                hasCoarse && group.CoarseDetailRadius < settings.CoarseBelowScreenShare * std::max(away, 0.0f) * tanHalf;
+            _counts.Triangles += add(_main, coarse);
             ++_counts.BatchesDrawn;
-            _counts.Triangles += group.Mesh.TriangleCount();
         } else {
             ++_counts.BatchesCulled;
         }
-        if (shadows && group.CastShadows && sun.Intersects(centre, radius)) add(_shadow);
+        if (shadows && group.CastShadows && sun.Intersects(centre, radius)) add(_shadow, hasCoarse);
     }
     _counts.MainCommands = static_cast<int>(_main.size());
     _counts.ShadowCommands = static_cast<int>(_shadow.size());
@@ -151,7 +157,7 @@ void DrawList::Emit(std::vector<DrawCommand>& commands, bool sunPass) {
         const int mesh = static_cast<int>(item.Key & 0xffffffffu);
         const bool fillCut = (item.Key & kFillCutBit) != 0;
         if (commands.size() == start || commands.back().Mesh != mesh || commands.back().FillCut != fillCut)
-            commands.push_back({mesh, -1, fillCut, static_cast<int>(_instances.size()), 0, 0});
+            commands.push_back({mesh, -1, fillCut, false, static_cast<int>(_instances.size()), 0, 0});
         DrawCommand& command = commands.back();
         ++command.InstanceCount;
         command.Triangles += _meshes[static_cast<std::size_t>(mesh)].Triangles;

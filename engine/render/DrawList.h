@@ -53,6 +53,8 @@ struct DrawCommand {
     int Batch = -1;
     /// Drawn with the fill-cut shaders and both faces (a fill below 1).
     bool FillCut = false;
+    /// A static batch's coarse mesh (StaticBatch::Group::Coarse) instead of its full one.
+    bool Coarse = false;
     int FirstInstance = 0;
     int InstanceCount = 0;
     /// Triangles of every instance together.
@@ -62,7 +64,9 @@ struct DrawCommand {
 struct DrawListSettings {
     /// A round shape (sphere, capsule, cylinder, cone) of more than 8 sides whose
     /// bounding sphere covers less than this share of the screen's height is drawn
-    /// with half its sides (at least 6). 0 turns the coarser meshes off.
+    /// with half its sides (at least 6); a static batch all of whose round details
+    /// (StaticBatch::kDetailRadius) are that small draws its coarse mesh, and the
+    /// shadow map always takes the coarse one. 0 turns the coarser meshes off.
     float CoarseBelowScreenShare = 0.035f;
 };
 

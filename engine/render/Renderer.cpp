@@ -77,7 +77,7 @@ struct Renderer::Gpu {
     bool ShowStats = false;
     char OverlayText[160] = {};
     std::vector<GpuMesh> Meshes;  // by DrawList mesh index
-    std::vector<GpuMesh> Batches;
+    std::vector<GpuMesh> Batches, CoarseBatches;
     std::uint64_t BatchVersion = ~0ull;
     GpuMesh ParticleMesh;
     MeshData ParticleScratch;
@@ -120,8 +120,8 @@ struct Renderer::Gpu {
     }
 
     const GpuMesh& MeshOf(const DrawCommand& command) const {
-        return command.Mesh >= 0 ? Meshes[static_cast<std::size_t>(command.Mesh)]
-                                 : Batches[static_cast<std::size_t>(command.Batch)];
+        if (command.Mesh >= 0) return Meshes[static_cast<std::size_t>(command.Mesh)];
+        return (command.Coarse ? CoarseBatches : Batches)[static_cast<std::size_t>(command.Batch)];
     }
 
     // Every living particle as a small turning cube, in world space, in one mesh.
@@ -215,7 +215,11 @@ void Renderer::DrawFrame() {
     if (gpu.BatchVersion != StaticBatch::Version()) {
         const auto& groups = StaticBatch::Groups();
         gpu.Batches.resize(groups.size());
-        for (std::size_t i = 0; i < groups.size(); ++i) gpu.Batches[i].Upload(groups[i].Mesh);
+        gpu.CoarseBatches.resize(groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            gpu.Batches[i].Upload(groups[i].Mesh);
+            gpu.CoarseBatches[i].Upload(groups[i].Coarse);
+        }
         gpu.BatchVersion = StaticBatch::Version();
     }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/GameObject.h"
@@ -142,7 +143,7 @@ StaticBatchStats StaticBatch::Rebuild() {
     state.Groups.clear();
     state.ThinnedOut = 0;
 
-    std::vector<std::pair<MeshShape, MeshData>> meshes;  // few distinct shapes: a list will do
+    std::deque<std::pair<MeshShape, MeshData>> meshes;  // few distinct shapes: a list will do (a deque keeps references)
     auto meshOf = [&](const MeshShape& shape) -> const MeshData& {
         for (const auto& [known, mesh] : meshes)
             if (known == shape) return mesh;
@@ -150,6 +151,7 @@ StaticBatchStats StaticBatch::Rebuild() {
         return meshes.back().second;
     };
     std::vector<std::pair<int, int>> areas;  // of each group, as the groups are
+    std::vector<bool> coarser;               // whether a group's coarse mesh has fewer triangles
     for (MeshRenderer* renderer : MeshRenderer::EnabledRenderers()) {
         if (!renderer->Static) continue;
         const std::shared_ptr<Material>& material = renderer->MaterialPointer();
@@ -166,6 +168,11 @@ StaticBatchStats StaticBatch::Rebuild() {
             ++state.ThinnedOut;
             continue;
         }
+        // From afar a round detail takes fewer sides; the coarse mesh is kept only if some part has.
+        MeshShape coarseShape = renderer->Shape();
+        const int sides = std::clamp(coarseShape.Segments > 0 ? coarseShape.Segments : 10, 3, 64);
+        const bool round = coarseShape.Type != PrimitiveType::Box && coarseShape.Type != PrimitiveType::Plane;
+        if (round && radius < kDetailRadius && sides > 4) coarseShape.Segments = std::max(4, sides / 2);
         const std::pair<int, int> area = AreaOf(Vector3(world[3]));
         std::size_t group = 0;
         while (group < state.Groups.size() &&
@@ -173,11 +180,21 @@ StaticBatchStats StaticBatch::Rebuild() {
                  areas[group] == area))
             ++group;
         if (group == state.Groups.size()) {
-            state.Groups.push_back({drawnWith, renderer->CastShadows, {}});
+            state.Groups.push_back({drawnWith, renderer->CastShadows, {}, {}, 0.0f});
             areas.push_back(area);
+            coarser.push_back(false);
         }
-        Append(state.Groups[group].Mesh, mesh, world, plain ? PackColor(material->Color) : 0xffffffffu);
+        const std::uint32_t color = plain ? PackColor(material->Color) : 0xffffffffu;
+        Append(state.Groups[group].Mesh, mesh, world, color);
+        const bool fewer = !(coarseShape == renderer->Shape());
+        Append(state.Groups[group].Coarse, fewer ? meshOf(coarseShape) : meshOf(renderer->Shape()), world, color);
+        if (fewer) {
+            coarser[group] = true;
+            state.Groups[group].CoarseDetailRadius = std::max(state.Groups[group].CoarseDetailRadius, radius);
+        }
     }
+    for (std::size_t i = 0; i < state.Groups.size(); ++i)
+        if (!coarser[i]) state.Groups[i].Coarse = {};
     for (Group& group : state.Groups) {
         if (group.Mesh.Vertices.empty()) continue;
         Vector3 low = group.Mesh.Vertices.front().Position, high = low;
@@ -185,8 +202,8 @@ StaticBatchStats StaticBatch::Rebuild() {
             low = glm::min(low, vertex.Position);
             high = glm::max(high, vertex.Position);
         }
-        group.Mesh.BoundsMin = low;
-        group.Mesh.BoundsMax = high;
+        group.Mesh.BoundsMin = group.Coarse.BoundsMin = low;
+        group.Mesh.BoundsMax = group.Coarse.BoundsMax = high;
     }
     state.Changed = false;
     ++state.Version;

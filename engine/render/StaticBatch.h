@@ -50,6 +50,11 @@ public:
         std::shared_ptr<Engine::Material> Material;
         bool CastShadows = true;
         MeshData Mesh;  // world space
+        /// The same with the round details (parts under kDetailRadius) at half their
+        /// sides (at least 4), for a view from afar; empty when no part has fewer then.
+        MeshData Coarse;
+        /// The largest of the parts drawn with fewer sides in `Coarse` (radius of its bounds, world units).
+        float CoarseDetailRadius = 0;
     };
 
     /// Flags every MeshRenderer under `root` (itself included, inactive ones too)

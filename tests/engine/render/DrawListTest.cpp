@@ -13,6 +13,7 @@
 #include "engine/render/CameraView.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/StaticBatch.h"
 
 namespace {
 
@@ -198,6 +199,42 @@ TEST_F(DrawListTest, SmallFarRoundShapesTakeTheCoarserMesh) {
             EXPECT_EQ(sides, (std::vector<int>{6, 8, 16, 16}));
         else
             EXPECT_EQ(sides, (std::vector<int>{6, 16, 16, 16}));
+    }
+}
+
+TEST_F(DrawListTest, ABatchOfDetailsDrawsItsCoarseMeshOnlyFromAfar) {
+    // A bed of small flowers (round details) merged into one static batch.
+    for (int i = 0; i < 50; ++i) {
+        MeshRenderer& flower = Add(PrimitiveType::Sphere, {0.3f * static_cast<float>(i % 10), 0, 0.3f * static_cast<float>(i / 10)},
+                                   Vector3(0.15f), nullptr, 10);
+        flower.Static = true;
+    }
+    Engine::StaticBatch::Rebuild();
+    ASSERT_EQ(Engine::StaticBatch::Groups().size(), 1u);
+    const glm::mat4 sun = Sun();
+    struct Case {
+        const char* Name;
+        Vector3 Camera;
+        float Share;
+        bool Coarse;
+    };
+    const Case cases[] = {
+        {"close by", {1.5f, 1.5f, -2}, 0.035f, false},
+        {"from afar", {1.5f, 40, -80}, 0.035f, true},
+        {"from afar with coarse meshes off", {1.5f, 40, -80}, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        view.Position = c.Camera;
+        view.Rotation = Engine::Math::LookRotation(glm::normalize(Vector3(1.5f, 0, 0.6f) - c.Camera), Vector3(0, 1, 0));
+        view.FarClipPlane = 500;
+        list.Build(view, &sun, {c.Share});
+        ASSERT_EQ(list.MainCommands().size(), 1u);
+        const DrawCommand& drawn = list.MainCommands().front();
+        EXPECT_EQ(drawn.Batch, 0);
+        EXPECT_EQ(drawn.Coarse, c.Coarse);
+        const auto& group = Engine::StaticBatch::Groups().front();
+        EXPECT_EQ(drawn.Triangles, (c.Coarse ? group.Coarse : group.Mesh).TriangleCount());
     }
 }
 

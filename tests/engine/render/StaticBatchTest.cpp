@@ -228,4 +228,28 @@ TEST_F(PropDensityTest, ALowDensityLeavesOutSmallPartsOnlyAndAlwaysTheSameOnes) 
     EXPECT_EQ(StaticBatch::Rebuild().Vertices, everything);
 }
 
+TEST_F(PropDensityTest, BatchesWithRoundDetailsHaveACoarseMeshForAfar) {
+    // The boulders move to an area of their own, away from the pebbles (x from 0 to 24.7).
+    for (int i = 400; i < 410; ++i) meadow.GetTransform().GetChild(i).SetPosition({60.0f + static_cast<float>(i - 400), 0, 5});
+    StaticBatch::Rebuild();
+    std::size_t withDetails = 0;
+    for (const StaticBatch::Group& group : StaticBatch::Groups()) {
+        const bool boulders = group.Mesh.BoundsMin.x >= 59.0f;
+        SCOPED_TRACE(boulders ? "boulders" : "pebbles");
+        if (boulders) {
+            EXPECT_TRUE(group.Coarse.Indices.empty()) << "nothing to spare";
+            continue;
+        }
+        ++withDetails;
+        ASSERT_FALSE(group.Coarse.Indices.empty());
+        EXPECT_LT(group.Coarse.TriangleCount() * 2, group.Mesh.TriangleCount() + 1) << "half the sides or fewer";
+        EXPECT_EQ(group.Coarse.BoundsMin, group.Mesh.BoundsMin);
+        EXPECT_EQ(group.Coarse.BoundsMax, group.Mesh.BoundsMax);
+        // A pebble's bounds: a 0.2 box at most (its polygon is a little narrower than its circle).
+        EXPECT_GT(group.CoarseDetailRadius, 0.15f);
+        EXPECT_LE(group.CoarseDetailRadius, 0.1f * std::sqrt(3.0f) + 1e-4f);
+    }
+    EXPECT_GT(withDetails, 0u);
+}
+
 }  // namespace
