@@ -323,8 +323,9 @@ int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
     // A screenshot run ends after --frames frames (60 when not given) and saves the
     // last one; a replay ends with the recorded run.
     const int limit = input.Frames(options, options.Screenshot.empty() ? -1 : 60);
-    std::vector<double> workMilliseconds;
+    std::vector<double> workMilliseconds, drawMilliseconds;
     if (limit > 0) workMilliseconds.reserve(static_cast<std::size_t>(limit));
+    if (limit > 0) drawMilliseconds.reserve(static_cast<std::size_t>(limit));
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
     int frames = 0;
@@ -338,6 +339,7 @@ int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
         runtime.Frame(real);
         ++frames;
         workMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        drawMilliseconds.push_back(Engine::Renderer::Stats().SceneCpuMilliseconds);
 
         const int target = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
         deadline = std::max(deadline + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)),
@@ -350,11 +352,12 @@ int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
     const Engine::RenderStats& stats = Engine::Renderer::Stats();
     const glm::ivec2 drawable = window->DrawableSize();
     std::fprintf(stderr,
-                 "ombrask: %d frames of '%s' at %dx%d; frame work median %.2f ms, 95th percentile %.2f ms; last frame: "
+                 "ombrask: %d frames of '%s' at %dx%d; frame work median %.2f ms, 95th percentile %.2f ms; renderer CPU median "
+                 "%.2f ms; last frame: "
                  "%d draw calls (%d for shadows, %d instanced batches, %d static batches, %d objects, %d left out), "
                  "%zu triangles, %d interface draw calls; %s quality; %s\n",
                  frames, options.Scene.c_str(), drawable.x, drawable.y, Percentile(workMilliseconds, 0.5),
-                 Percentile(workMilliseconds, 0.95), stats.DrawCalls, stats.ShadowDrawCalls, stats.InstancedBatches,
+                 Percentile(workMilliseconds, 0.95), Percentile(drawMilliseconds, 0.5), stats.DrawCalls, stats.ShadowDrawCalls, stats.InstancedBatches,
                  stats.Batches, stats.ObjectsDrawn, stats.ObjectsCulled, stats.Triangles, stats.InterfaceDrawCalls,
                  std::string(Engine::QualityName(quality)).c_str(), window->Description().c_str());
     if (!options.Screenshot.empty()) {

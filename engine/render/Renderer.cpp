@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -206,6 +207,7 @@ void Renderer::PostLateUpdate() {
 }
 
 void Renderer::DrawFrame() {
+    const auto started = std::chrono::steady_clock::now();
     Gpu& gpu = *_gpu;
     RenderStats stats;
     const glm::ivec2 drawable = _window.DrawableSize();
@@ -350,6 +352,7 @@ void Renderer::DrawFrame() {
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     glEnable(GL_CULL_FACE);
+    stats.SceneCpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
     const char* overlay = nullptr;
     if (gpu.ShowStats) {

@@ -51,6 +51,11 @@ struct RenderStats {
     int Particles = 0;
     /// Triangles drawn in the camera's view (the shadow map's not counted).
     std::size_t Triangles = 0;
+    /// The renderer's own time on the CPU for the 3D scene, in milliseconds: from the
+    /// start of the frame's drawing to its last call (the batches' check, the draw
+    /// list, the uploads, the calls), before the interface and the swap, where a
+    /// driver waits for the GPU or, in software, rasterises.
+    double SceneCpuMilliseconds = 0;
 };
 
 struct RendererSettings {
