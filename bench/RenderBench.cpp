@@ -95,8 +95,7 @@ void RenderListFrame(benchmark::State& state, const char* sceneName, int members
         benchmark::DoNotOptimize(list.Instances().data());
     }
     state.counters["renderers"] = static_cast<double>(Engine::MeshRenderer::EnabledRenderers().size());
-    state.counters["draw_calls"] =
-        static_cast<double>(list.MainCommands().size() + list.ShadowCommands().size() + 1);
+    state.counters["draw_calls"] = static_cast<double>(list.MainCommands().size() + list.ShadowCommands().size() + 1);
     state.counters["instances"] = static_cast<double>(list.Instances().size());
     state.counters["triangles"] = static_cast<double>(list.LastCounts().Triangles);
 }

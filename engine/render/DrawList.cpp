@@ -31,8 +31,8 @@ constexpr std::uint64_t kFillCutBit = 1ull << 32;
 std::size_t DrawList::ShapeHash::operator()(const MeshShape& shape) const {
     std::uint32_t bits[3];
     std::memcpy(bits, &shape.Size, sizeof(bits));
-    std::size_t hash = static_cast<std::size_t>(shape.Type) * 0x9e3779b1u ^ static_cast<std::size_t>(shape.Segments) << 8 ^
-                       static_cast<std::size_t>(shape.Smooth);
+    std::size_t hash = static_cast<std::size_t>(shape.Type) * 0x9e3779b1u ^
+                       static_cast<std::size_t>(shape.Segments) << 8 ^ static_cast<std::size_t>(shape.Smooth);
     for (std::uint32_t b : bits) hash = hash * 1000003u ^ b;
     return hash;
 }
@@ -109,8 +109,8 @@ void DrawList::Build(const CameraView& view, const glm::mat4* sunViewProjection,
             mesh = MeshFor(shape);
         }
         const bool fillCut = renderer->MaterialPointer()->FillFraction() < 1.0f;
-        _items.push_back({(fillCut ? kFillCutBit : 0) | static_cast<std::uint32_t>(mesh), depth, renderer, world, inView,
-                          inSunView});
+        _items.push_back({(fillCut ? kFillCutBit : 0) | static_cast<std::uint32_t>(mesh), depth, renderer, world,
+                          inView, inSunView});
     }
     // By program and mesh; near ones first within a mesh, so that the depth test spares what they hide.
     std::sort(_items.begin(), _items.end(),
@@ -129,7 +129,8 @@ void DrawList::Build(const CameraView& view, const glm::mat4* sunViewProjection,
         const bool hasCoarse = !group.Coarse.Indices.empty() && settings.CoarseBelowScreenShare > 0;
         auto add = [&](std::vector<DrawCommand>& commands, bool coarse) {
             const std::size_t triangles = (coarse ? group.Coarse : group.Mesh).TriangleCount();
-            commands.push_back({-1, static_cast<int>(i), fillCut, coarse, static_cast<int>(_instances.size()), 1, triangles});
+            commands.push_back(
+                {-1, static_cast<int>(i), fillCut, coarse, static_cast<int>(_instances.size()), 1, triangles});
             _instances.push_back(InstanceOf(*group.Material, glm::mat4(1.0f)));
             return triangles;
         };
@@ -137,8 +138,8 @@ void DrawList::Build(const CameraView& view, const glm::mat4* sunViewProjection,
             // The least depth of the batch's box decides: every detail is at least that far.
             const Vector3 half = (group.Mesh.BoundsMax - group.Mesh.BoundsMin) * 0.5f;
             const float away = glm::dot(centre - view.Position, forward) - glm::dot(half, glm::abs(forward));
-            const bool coarse =
-                hasCoarse && group.CoarseDetailRadius < settings.CoarseBelowScreenShare * std::max(away, 0.0f) * tanHalf;
+            const bool coarse = hasCoarse && group.CoarseDetailRadius <
+                                                 settings.CoarseBelowScreenShare * std::max(away, 0.0f) * tanHalf;
             _counts.Triangles += add(_main, coarse);
             ++_counts.BatchesDrawn;
         } else {

@@ -33,8 +33,7 @@ RenderQualitySettings QualitySettings(RenderQuality quality) {
             settings.Renderer.CoarseBelowScreenShare = 0.08f;
             settings.PropDensity = 0.5f;
             break;
-        case RenderQuality::Medium:
-            break;  // the defaults
+        case RenderQuality::Medium: break;  // the defaults
         case RenderQuality::High:
             settings.Renderer.ShadowMapSize = 4096;
             settings.Renderer.ShadowDistanceScale = 1.5f;

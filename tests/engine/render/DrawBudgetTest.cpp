@@ -26,7 +26,8 @@ struct FrameFigures {
 FrameFigures FiguresOf(const std::string& output) {
     FrameFigures figures;
     std::smatch match;
-    if (std::regex_search(output, match, std::regex(R"(last frame: (\d+) draw calls .*?, (\d+) triangles.*?; (\w+) quality)"))) {
+    if (std::regex_search(output, match,
+                          std::regex(R"(last frame: (\d+) draw calls .*?, (\d+) triangles.*?; (\w+) quality)"))) {
         figures.DrawCalls = std::stoi(match[1]);
         figures.Triangles = std::stol(match[2]);
         figures.Quality = match[3];
@@ -72,15 +73,17 @@ INSTANTIATE_TEST_SUITE_P(PlayScenes, DrawBudget,
 
 class QualityOption : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ombrask-quality-run-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ombrask-quality-run-" + std::to_string(::getpid()));
     void SetUp() override {
         if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     ProgramRun Run(const std::string& extra) const {
-        return RunInVirtualDisplay("--data-dir " + (dir / "data").string() + " --assets " OMBRASK_TEST_ASSETS_DIR
-                                   " --scene RenderCheck --size 640x400 --frames 3 " + extra);
+        return RunInVirtualDisplay(
+            "--data-dir " + (dir / "data").string() +
+            " --assets " OMBRASK_TEST_ASSETS_DIR " --scene RenderCheck --size 640x400 --frames 3 " + extra);
     }
 };
 
@@ -109,7 +112,9 @@ TEST_F(QualityOption, StatsDrawTheirBoxInTheWindowsCorner) {
         int count = 0;
         for (int y = image.Height - 40; y < image.Height - 20; ++y)
             for (int x = 12; x < 60; ++x, ++count) {
-                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width) + static_cast<std::size_t>(x)) * 3;
+                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width) +
+                                       static_cast<std::size_t>(x)) *
+                                      3;
                 sum += image.Pixels[i] + image.Pixels[i + 1] + image.Pixels[i + 2];
             }
         return count ? sum / count : 0.0;

@@ -97,7 +97,8 @@ protected:
 
 TEST_F(DrawListTest, RenderersOfOneMeshAreOneInstancedDrawWithTheirOwnSizesAndColours) {
     for (int i = 0; i < 40; ++i) {
-        auto material = std::make_shared<Material>("Rock", Engine::Color(0.1f * static_cast<float>(i % 10), 0.5f, 0.5f, 1));
+        auto material =
+            std::make_shared<Material>("Rock", Engine::Color(0.1f * static_cast<float>(i % 10), 0.5f, 0.5f, 1));
         Add(PrimitiveType::Box, {static_cast<float>(i % 8) - 4, 0, static_cast<float>(i / 8)},
             Vector3(0.5f + 0.1f * static_cast<float>(i % 5)), material);
     }
@@ -114,7 +115,8 @@ TEST_F(DrawListTest, RenderersOfOneMeshAreOneInstancedDrawWithTheirOwnSizesAndCo
     // Each instance has its object's colour and size.
     float reddest = 0, widest = 0;
     for (int i = 0; i < commands[0].InstanceCount; ++i) {
-        const Engine::InstanceData& instance = list.Instances()[static_cast<std::size_t>(commands[0].FirstInstance + i)];
+        const Engine::InstanceData& instance =
+            list.Instances()[static_cast<std::size_t>(commands[0].FirstInstance + i)];
         reddest = std::max(reddest, instance.Color.x);
         widest = std::max(widest, glm::length(Vector3(instance.World[0])));
         EXPECT_FLOAT_EQ(instance.Fill, 1.0f);
@@ -153,10 +155,10 @@ TEST_F(DrawListTest, AFillOrAGlowTravelsWithTheInstanceAndAFillCutDrawsApart) {
 }
 
 TEST_F(DrawListTest, WhatTheCameraCannotSeeIsLeftOutButStillCastsIntoView) {
-    Add(PrimitiveType::Box, {0, 0, 0}, Vector3(1));                         // in view
+    Add(PrimitiveType::Box, {0, 0, 0}, Vector3(1));  // in view
     view.FarClipPlane = 100;
-    Add(PrimitiveType::Box, {0, 0, -80}, Vector3(1));                       // behind the camera, far from the view
-    Add(PrimitiveType::Box, {0, 0, 300}, Vector3(1));                       // beyond the far plane
+    Add(PrimitiveType::Box, {0, 0, -80}, Vector3(1));                         // behind the camera, far from the view
+    Add(PrimitiveType::Box, {0, 0, 300}, Vector3(1));                         // beyond the far plane
     MeshRenderer& quiet = Add(PrimitiveType::Sphere, {1, 0, 1}, Vector3(1));  // in view, casts nothing
     quiet.CastShadows = false;
     const glm::mat4 sun = Sun();
@@ -174,10 +176,10 @@ TEST_F(DrawListTest, WhatTheCameraCannotSeeIsLeftOutButStillCastsIntoView) {
 }
 
 TEST_F(DrawListTest, SmallFarRoundShapesTakeTheCoarserMesh) {
-    Add(PrimitiveType::Sphere, {0, 0, 0}, Vector3(1), nullptr, 16);    // near: full
-    Add(PrimitiveType::Sphere, {0, 0, 150}, Vector3(1), nullptr, 16);  // far and small: half the sides
+    Add(PrimitiveType::Sphere, {0, 0, 0}, Vector3(1), nullptr, 16);     // near: full
+    Add(PrimitiveType::Sphere, {0, 0, 150}, Vector3(1), nullptr, 16);   // far and small: half the sides
     Add(PrimitiveType::Sphere, {0, 0, 150}, Vector3(30), nullptr, 16);  // far but big: full
-    Add(PrimitiveType::Sphere, {5, 0, 150}, Vector3(1), nullptr, 6);   // few sides already: as it is
+    Add(PrimitiveType::Sphere, {5, 0, 150}, Vector3(1), nullptr, 6);    // few sides already: as it is
     view.FarClipPlane = 1000;
     struct Case {
         const char* Name;
@@ -205,8 +207,9 @@ TEST_F(DrawListTest, SmallFarRoundShapesTakeTheCoarserMesh) {
 TEST_F(DrawListTest, ABatchOfDetailsDrawsItsCoarseMeshOnlyFromAfar) {
     // A bed of small flowers (round details) merged into one static batch.
     for (int i = 0; i < 50; ++i) {
-        MeshRenderer& flower = Add(PrimitiveType::Sphere, {0.3f * static_cast<float>(i % 10), 0, 0.3f * static_cast<float>(i / 10)},
-                                   Vector3(0.15f), nullptr, 10);
+        MeshRenderer& flower =
+            Add(PrimitiveType::Sphere, {0.3f * static_cast<float>(i % 10), 0, 0.3f * static_cast<float>(i / 10)},
+                Vector3(0.15f), nullptr, 10);
         flower.Static = true;
     }
     Engine::StaticBatch::Rebuild();

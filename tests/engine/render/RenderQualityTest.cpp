@@ -42,7 +42,8 @@ TEST(RenderQuality, EachLevelSpendsLessThanTheOneAbove) {
         EXPECT_LT(lower.Renderer.ShadowDistanceScale, higher.Renderer.ShadowDistanceScale);
         EXPECT_LE(lower.PropDensity, higher.PropDensity);
         // Coarser meshes for more of the screen (0: never coarse).
-        const float lowerShare = lower.Renderer.CoarseBelowScreenShare, higherShare = higher.Renderer.CoarseBelowScreenShare;
+        const float lowerShare = lower.Renderer.CoarseBelowScreenShare,
+                    higherShare = higher.Renderer.CoarseBelowScreenShare;
         EXPECT_TRUE(higherShare == 0 || lowerShare > higherShare) << lowerShare << " vs " << higherShare;
     }
     EXPECT_LT(low.PropDensity, 1.0f);
@@ -62,7 +63,8 @@ protected:
         Engine::DataDirectory::SetOverride({});
         std::filesystem::remove_all(dir);
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ombrask-quality-test-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("ombrask-quality-test-" + std::to_string(::getpid()));
 };
 
 TEST_F(StoredQualityTest, TheChosenLevelSurvivesARestart) {
