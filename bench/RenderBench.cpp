@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/GameTypes.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/AssetDatabase.h"
@@ -100,10 +101,42 @@ void RenderListFrame(benchmark::State& state, const char* sceneName, int members
     state.counters["triangles"] = static_cast<double>(list.LastCounts().Triangles);
 }
 
+// The merge of a forest of 300 trees (a cylinder trunk and a cone crown each, with
+// four small berries): every batch rebuilt, as when a static object changes.
+void StaticBatchRebuild(benchmark::State& state) {
+    Engine::Runtime runtime;
+    runtime.CreateScene("Forest");
+    Engine::GameObject& forest = Engine::GameObject::Create("Forest");
+    auto part = [](Engine::GameObject& tree, Engine::PrimitiveType type, Engine::Vector3 at, Engine::Vector3 size) {
+        Engine::GameObject& object = Engine::GameObject::Create("Part", tree.GetTransform());
+        object.GetTransform().SetLocalPosition(at);
+        auto& renderer = object.AddComponent<Engine::MeshRenderer>();
+        renderer.Mesh = type;
+        renderer.Size = size;
+        renderer.Segments = 8;
+    };
+    for (int i = 0; i < 300; ++i) {
+        Engine::GameObject& tree = Engine::GameObject::Create("Tree", forest.GetTransform());
+        tree.GetTransform().SetPosition({static_cast<float>(i % 20) * 3, 0, static_cast<float>(i / 20) * 3});
+        part(tree, Engine::PrimitiveType::Cylinder, {0, 0.75f, 0}, {0.4f, 1.5f, 0.4f});
+        part(tree, Engine::PrimitiveType::Cone, {0, 2.5f, 0}, {2, 2.5f, 2});
+        for (int b = 0; b < 4; ++b)
+            part(tree, Engine::PrimitiveType::Sphere, {0.6f * static_cast<float>(b - 2), 2, 0.8f},
+                 Engine::Vector3(0.15f));
+    }
+    Engine::StaticBatch::Combine(forest);
+    for (auto _ : state) {
+        Engine::StaticBatch::MarkChanged();
+        benchmark::DoNotOptimize(Engine::StaticBatch::Rebuild());
+    }
+    state.counters["vertices"] = static_cast<double>(Engine::StaticBatch::Stats().Vertices);
+}
+
 void CampRenderList(benchmark::State& state) { RenderListFrame(state, "CampScene", 10); }
 void HuntingRenderList(benchmark::State& state) { RenderListFrame(state, "HuntingScene", 30); }
 
 }  // namespace
 
+BENCHMARK(StaticBatchRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(CampRenderList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HuntingRenderList)->Unit(benchmark::kMicrosecond);

@@ -13,9 +13,10 @@
 // pointer (MaterialInstance, SetSharedMaterial), its shape or its shadow setting,
 // or is flagged static, or a plain material's colour changes (or it gains properties). The renderer asks for that before drawing each frame;
 // tests and tools may call Rebuild themselves. A rebuild allocates and costs about
-// 80 ns per merged vertex (7 ms for the 87,000 vertices of a 300-tree forest),
-// plus the upload; the check of a frame in which nothing changed costs ~10 us for
-// a thousand static renderers and allocates nothing.
+// 70 ns of CPU per merged vertex, the coarse copies included (15 ms for the 216,000
+// vertices of the 300-tree forest with berries in bench/RenderBench.cpp), plus the
+// upload; the check of a frame in which nothing changed costs ~10 us for a
+// thousand static renderers and allocates nothing.
 // Merged objects keep their pose of the moment they were merged (see MeshRenderer.h).
 #pragma once
 
