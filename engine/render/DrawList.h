@@ -12,7 +12,8 @@
 // renderer to mark the ones it has sent to the GPU.
 //
 // Budget: a steady frame allocates nothing (the item, instance and command lists
-// keep their capacity); 100-200 us for a thousand renderers (bench/RenderBench.cpp).
+// keep their capacity); about 70 us of CPU for the camp's 1,100 renderers and 150 us
+// for the hunting grounds' 5,500 (bench/RenderBench.cpp).
 #pragma once
 
 #include <cstddef>
