@@ -164,7 +164,10 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error, R
                              "#define FILL_CUT\n") ||
         !gpu.Sky.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, gles, error))
         return nullptr;
-    if (!gpu.Shadow.Create(std::clamp(settings.ShadowMapSize, 256, 8192))) {
+    // A map larger than the driver's textures (OpenGL ES 3.0 promises only 2048) is made as large as they go.
+    GLint largest = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (!gpu.Shadow.Create(std::clamp(settings.ShadowMapSize, 256, std::clamp(static_cast<int>(largest), 256, 8192)))) {
         error = "the driver refuses a depth texture framebuffer for the shadow map";
         return nullptr;
     }

@@ -59,7 +59,7 @@ struct RenderStats {
 };
 
 struct RendererSettings {
-    /// Edge of the square shadow map in texels (256..8192).
+    /// Edge of the square shadow map in texels (256..8192, and at most the driver's largest texture).
     int ShadowMapSize = 2048;
     /// Multiplies the sun's shadow distance (0.1..4): shadows end nearer or further.
     float ShadowDistanceScale = 1.0f;
