@@ -77,6 +77,7 @@ int DrawList::MeshFor(const MeshShape& shape) {
 void DrawList::Build(const CameraView& view, const glm::mat4* sunViewProjection, const DrawListSettings& settings) {
     _items.clear();
     _instances.clear();
+    _nearest.clear();
     _main.clear();
     _shadow.clear();
     _counts = {};
@@ -115,7 +116,13 @@ void DrawList::Build(const CameraView& view, const glm::mat4* sunViewProjection,
     // By program and mesh; near ones first within a mesh, so that the depth test spares what they hide.
     std::sort(_items.begin(), _items.end(),
               [](const Item& a, const Item& b) { return a.Key != b.Key ? a.Key < b.Key : a.Depth < b.Depth; });
+    _nearest.resize(_items.size(), 0.0f);  // by first instance of a command of the camera's view
     Emit(_main, false);
+    // The meshes whose nearest copy is nearest first (each command's first instance is its nearest).
+    std::sort(_main.begin(), _main.end(), [&](const DrawCommand& a, const DrawCommand& b) {
+        return _nearest[static_cast<std::size_t>(a.FirstInstance)] <
+               _nearest[static_cast<std::size_t>(b.FirstInstance)];
+    });
     if (shadows) Emit(_shadow, true);
 
     // The static batches after the objects (the ground last of all is cheapest).
@@ -157,8 +164,10 @@ void DrawList::Emit(std::vector<DrawCommand>& commands, bool sunPass) {
         if (!(sunPass ? item.InSunView : item.InView)) continue;
         const int mesh = static_cast<int>(item.Key & 0xffffffffu);
         const bool fillCut = (item.Key & kFillCutBit) != 0;
-        if (commands.size() == start || commands.back().Mesh != mesh || commands.back().FillCut != fillCut)
+        if (commands.size() == start || commands.back().Mesh != mesh || commands.back().FillCut != fillCut) {
+            if (!sunPass) _nearest[_instances.size()] = item.Depth;
             commands.push_back({mesh, -1, fillCut, false, static_cast<int>(_instances.size()), 0, 0});
+        }
         DrawCommand& command = commands.back();
         ++command.InstanceCount;
         command.Triangles += _meshes[static_cast<std::size_t>(mesh)].Triangles;

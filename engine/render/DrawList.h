@@ -129,6 +129,7 @@ private:
     std::unordered_map<MeshShape, int, ShapeHash> _meshIndex;
     std::vector<Item> _items;
     std::vector<InstanceData> _instances;
+    std::vector<float> _nearest;  // the depth of each main command's nearest instance, by its first instance
     std::vector<DrawCommand> _main, _shadow;
     Counts _counts;
 };

@@ -125,6 +125,28 @@ TEST_F(DrawListTest, RenderersOfOneMeshAreOneInstancedDrawWithTheirOwnSizesAndCo
     EXPECT_FLOAT_EQ(widest, 0.9f);
 }
 
+TEST_F(DrawListTest, TheMeshWithTheNearestCopyIsDrawnFirstAndItsNearestCopyFirst) {
+    // Boxes far off, spheres near, cones in between (one cone nearer than the boxes' first).
+    for (int i = 0; i < 3; ++i) {
+        Add(PrimitiveType::Box, {0, 0, 30.0f + static_cast<float>(i)}, Vector3(1));
+        Add(PrimitiveType::Sphere, {0, 0, 2.0f - static_cast<float>(i)}, Vector3(1));
+        Add(PrimitiveType::Cone, {0, 0, 20.0f - 5.0f * static_cast<float>(i)}, Vector3(1));
+    }
+    list.Build(view, nullptr, {});
+    ASSERT_EQ(list.MainCommands().size(), 3u);
+    const PrimitiveType order[] = {PrimitiveType::Sphere, PrimitiveType::Cone, PrimitiveType::Box};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const DrawCommand& command = list.MainCommands()[i];
+        EXPECT_EQ(list.Meshes()[static_cast<std::size_t>(command.Mesh)].Shape.Type, order[i]) << i;
+        float last = -1;
+        for (int k = 0; k < command.InstanceCount; ++k) {
+            const float z = list.Instances()[static_cast<std::size_t>(command.FirstInstance + k)].World[3].z;
+            EXPECT_GT(z, last) << "near ones first within a mesh";
+            last = z;
+        }
+    }
+}
+
 TEST_F(DrawListTest, AFillOrAGlowTravelsWithTheInstanceAndAFillCutDrawsApart) {
     auto rising = std::make_shared<Material>("Hut");
     rising->SetFloat(Material::kFillPercent, 0.25f);
