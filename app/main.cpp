@@ -1,5 +1,6 @@
 // The ombrask executable: the game, its headless runner and its tools.
 //   ombrask [--scene NAME_OR_PATH] [--size WxH] [--fullscreen] [--frames N] [--screenshot FILE.png]
+//           [--quality low|medium|high] [--stats]
 //   ombrask --headless --scene NAME_OR_PATH --frames N [--seed S] [--data-dir DIR] [--start-time ISO8601]
 //   ombrask ... [--record FILE] [--replay FILE]     (input logs: engine/input/InputLog.h)
 //   ombrask --headless --bot [--minutes M] [--seed S] [--report DIR] [--data-dir DIR] [--record FILE]
@@ -39,7 +40,9 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputReplayer.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/Window.h"
 #include "app/GameTypes.h"
 
@@ -62,6 +65,8 @@ struct Options {
     std::string StartTime;
     std::string Record;
     std::string Replay;
+    std::string Quality;  // empty: the stored one
+    bool Stats = false;
 };
 
 // A local date and time for --start-time, or an explanation. The clock moves on
@@ -284,9 +289,16 @@ int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
     RunInput input;
     if (!input.Open(options)) return 1;
 
+    const Engine::RenderQuality quality =
+        options.Quality.empty() ? Engine::StoredQuality() : Engine::ParseQuality(options.Quality).value_or(Engine::RenderQuality::Medium);
+    Engine::RenderQualitySettings look = Engine::QualitySettings(quality);
+    look.Renderer.ShowStats = options.Stats;
+    Engine::StaticBatch::SetPropDensity(look.PropDensity);
+
     Engine::WindowSettings settings;
     settings.Fullscreen = options.Fullscreen;
     settings.Gles = options.Gles;
+    settings.Multisample = look.Multisample;
     ParseSize(options.Size, settings.Width, settings.Height);
     // A replay's pointer positions are in its screen's pixels: open a window that size.
     if (!options.SizeGiven) input.ReplayScreen(settings.Width, settings.Height);
@@ -296,7 +308,7 @@ int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
         std::fprintf(stderr, "ombrask: %s (use --headless where there is no display)\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<Engine::Renderer> renderer = Engine::Renderer::Create(*window, error);
+    std::unique_ptr<Engine::Renderer> renderer = Engine::Renderer::Create(*window, error, look.Renderer);
     if (!renderer) {
         std::fprintf(stderr, "ombrask: cannot draw with %s: %s\n", window->Description().c_str(), error.c_str());
         return 1;
@@ -311,8 +323,9 @@ int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
     // A screenshot run ends after --frames frames (60 when not given) and saves the
     // last one; a replay ends with the recorded run.
     const int limit = input.Frames(options, options.Screenshot.empty() ? -1 : 60);
-    std::vector<double> workMilliseconds;
+    std::vector<double> workMilliseconds, drawMilliseconds;
     if (limit > 0) workMilliseconds.reserve(static_cast<std::size_t>(limit));
+    if (limit > 0) drawMilliseconds.reserve(static_cast<std::size_t>(limit));
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
     int frames = 0;
@@ -326,6 +339,7 @@ int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
         runtime.Frame(real);
         ++frames;
         workMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        drawMilliseconds.push_back(Engine::Renderer::Stats().SceneCpuMilliseconds);
 
         const int target = Engine::Application::TargetFrameRate() > 0 ? Engine::Application::TargetFrameRate() : 60;
         deadline = std::max(deadline + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)),
@@ -338,13 +352,14 @@ int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
     const Engine::RenderStats& stats = Engine::Renderer::Stats();
     const glm::ivec2 drawable = window->DrawableSize();
     std::fprintf(stderr,
-                 "ombrask: %d frames of '%s' at %dx%d; frame work median %.2f ms, 95th percentile %.2f ms; last frame: "
-                 "%d draw calls (%d for shadows, %d static batches, %d objects, %d left out), %zu triangles, %d interface "
-                 "draw calls; %s\n",
+                 "ombrask: %d frames of '%s' at %dx%d; frame work median %.2f ms, 95th percentile %.2f ms; renderer CPU median "
+                 "%.2f ms; last frame: "
+                 "%d draw calls (%d for shadows, %d instanced batches, %d static batches, %d objects, %d left out), "
+                 "%zu triangles, %d interface draw calls; %s quality; %s\n",
                  frames, options.Scene.c_str(), drawable.x, drawable.y, Percentile(workMilliseconds, 0.5),
-                 Percentile(workMilliseconds, 0.95), stats.DrawCalls, stats.ShadowDrawCalls, stats.Batches,
-                 stats.ObjectsDrawn, stats.ObjectsCulled, stats.Triangles, stats.InterfaceDrawCalls,
-                 window->Description().c_str());
+                 Percentile(workMilliseconds, 0.95), Percentile(drawMilliseconds, 0.5), stats.DrawCalls, stats.ShadowDrawCalls, stats.InstancedBatches,
+                 stats.Batches, stats.ObjectsDrawn, stats.ObjectsCulled, stats.Triangles, stats.InterfaceDrawCalls,
+                 std::string(Engine::QualityName(quality)).c_str(), window->Description().c_str());
     if (!options.Screenshot.empty()) {
         if (!renderer->ScreenshotTaken()) {
             std::fprintf(stderr, "ombrask: no screenshot: the window closed before frame %d\n", limit);
@@ -382,6 +397,16 @@ int Run(int argc, char** argv) {
         })
         ->capture_default_str();
     app.add_option("--screenshot", options.Screenshot, "save the last frame as a PNG file and quit");
+    app.add_option("--quality", options.Quality,
+                   "drawing quality: low, medium or high (shadows, edge smoothing, detail); kept for the next runs "
+                   "(default: the last one chosen, else medium)")
+        ->check([](const std::string& text) {
+            return Engine::ParseQuality(text) ? std::string()
+                                              : "expected one of " + std::string(Engine::kRenderQualityNames) + ", not '" +
+                                                    text + "'";
+        });
+    app.add_flag("--stats", options.Stats,
+                 "show the frame time, draw calls, triangles and instanced batches in the window's corner");
     app.add_flag("--gles", options.Gles, "draw with an OpenGL ES 3.0 context instead of OpenGL 3.3 core");
     app.add_option("--start-time", options.StartTime,
                    "headless: the local date and time the game starts at, such as 2026-12-23T10:00:00; it then "
@@ -414,6 +439,12 @@ int Run(int argc, char** argv) {
     if (saveExport->parsed()) return Ombrask::App::ExportSave(exportFile);
     if (saveImport->parsed()) return Ombrask::App::ImportSave(importJson, importFile);
 
+    // The chosen quality holds for the next runs too.
+    if (!options.Quality.empty()) {
+        if (const auto quality = Engine::ParseQuality(options.Quality); quality && !Engine::StoreQuality(*quality))
+            std::fprintf(stderr, "ombrask: the quality '%s' is used for this run only: the preferences could not be written\n",
+                         options.Quality.c_str());
+    }
     options.SeedGiven = seed->count() > 0;
     options.FramesGiven = frames->count() > 0;
     options.SizeGiven = size->count() > 0;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "engine/render/DrawList.h"
+
 namespace Engine {
 
 GpuMesh::~GpuMesh() { Release(); }
@@ -50,6 +52,11 @@ void GpuMesh::Upload(const MeshData& mesh, bool dynamic) {
         glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, Height)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, Color)));
+        // The instance attributes advance once per instance; their buffer is bound at each draw.
+        for (GLuint location = 4; location <= 9; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
     } else {
         glBindVertexArray(_vao);
         glBindBuffer(GL_ARRAY_BUFFER, _vbo);
@@ -63,10 +70,19 @@ void GpuMesh::Upload(const MeshData& mesh, bool dynamic) {
     glBindVertexArray(0);
 }
 
-void GpuMesh::Draw() const {
-    if (_indexCount == 0) return;
+void GpuMesh::DrawInstanced(GLuint instances, int first, int count) const {
+    if (_indexCount == 0 || count <= 0) return;
     glBindVertexArray(_vao);
-    glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    // OpenGL ES 3.0 has no base instance: the attributes start at the first record instead.
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(InstanceData);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, World) + column * sizeof(Vector4)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(InstanceData, Color)));
+    glVertexAttribPointer(9, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(InstanceData, Emission)));
+    glDrawElementsInstanced(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr, count);
 }
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 // A mesh in video memory: a vertex array with its vertex and index buffers, in
-// the layout of Vertex (position, normal, height, colour). Internal to the renderer.
+// the layout of Vertex (position, normal, height, colour), drawn instanced with the
+// per-instance data of InstanceData (DrawList.h) from a buffer the caller owns.
+// Internal to the renderer.
 #pragma once
 
 #include <GL/glew.h>
@@ -19,8 +21,9 @@ public:
 
     /// Uploads `mesh`, replacing what the buffers held. `dynamic` for data renewed every frame.
     void Upload(const MeshData& mesh, bool dynamic = false);
-    /// One draw call of every triangle.
-    void Draw() const;
+    /// One draw call of every triangle, `count` times, with the instances from
+    /// `first` (in InstanceData records) of the array buffer `instances`.
+    void DrawInstanced(GLuint instances, int first, int count) const;
     GLsizei IndexCount() const { return _indexCount; }
     bool Empty() const { return _indexCount == 0; }
 

@@ -30,7 +30,7 @@ bool InterfaceLayer::Create(bool gles) {
     return _backend;
 }
 
-void InterfaceLayer::Draw(Vector2 screen, glm::ivec2 drawable, float deltaSeconds) {
+void InterfaceLayer::Draw(Vector2 screen, glm::ivec2 drawable, float deltaSeconds, const char* overlay) {
     if (!_backend || screen.x <= 0 || screen.y <= 0) return;
     ImGui::SetCurrentContext(_context);
     ImGuiIO& io = ImGui::GetIO();
@@ -40,6 +40,14 @@ void InterfaceLayer::Draw(Vector2 screen, glm::ivec2 drawable, float deltaSecond
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     Interface::Draw(screen);
+    if (overlay) {
+        ImDrawList* list = ImGui::GetForegroundDrawList();
+        // At the bottom left, where the game's interface leaves room.
+        const ImVec2 size = ImGui::CalcTextSize(overlay);
+        const ImVec2 corner(8, screen.y - size.y - 16);
+        list->AddRectFilled(corner, ImVec2(corner.x + size.x + 12, corner.y + size.y + 8), IM_COL32(0, 0, 0, 170), 4.0f);
+        list->AddText(ImVec2(corner.x + 6, corner.y + 4), IM_COL32(255, 255, 255, 255), overlay);
+    }
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     _drawCalls = 0;

@@ -22,8 +22,9 @@ public:
     /// Makes the context, loads the interface's fonts and starts the backend.
     bool Create(bool gles);
     /// Draws one interface frame over what is on screen; `screen` in window pixels,
-    /// `drawable` in framebuffer pixels, `deltaSeconds` the frame's real time.
-    void Draw(Vector2 screen, glm::ivec2 drawable, float deltaSeconds);
+    /// `drawable` in framebuffer pixels, `deltaSeconds` the frame's real time;
+    /// `overlay`, when not null, is shown in a small dark box at the bottom left, over everything.
+    void Draw(Vector2 screen, glm::ivec2 drawable, float deltaSeconds, const char* overlay = nullptr);
     /// Draw calls the last interface frame took.
     int LastDrawCalls() const { return _drawCalls; }
 

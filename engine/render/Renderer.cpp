@@ -4,11 +4,11 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <cstring>
+#include <chrono>
+#include <cstdio>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -16,7 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Frustum.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/InterfaceLayer.h"
 #include "engine/render/Light.h"
@@ -36,33 +36,6 @@ RenderStats& LastStats() {
     static RenderStats stats;
     return stats;
 }
-
-struct ShapeHash {
-    std::size_t operator()(const MeshShape& shape) const {
-        std::uint32_t bits[3];
-        std::memcpy(bits, &shape.Size, sizeof(bits));
-        std::size_t hash = static_cast<std::size_t>(shape.Type) * 0x9e3779b1u ^ static_cast<std::size_t>(shape.Segments) << 8 ^
-                           static_cast<std::size_t>(shape.Smooth);
-        for (std::uint32_t b : bits) hash = hash * 1000003u ^ b;
-        return hash;
-    }
-};
-
-struct CachedMesh {
-    GpuMesh Gpu;
-    Vector3 Centre{0};  // of the local bounds
-    float Radius = 0;
-    std::size_t Triangles = 0;
-};
-
-struct DrawItem {
-    const MeshRenderer* Renderer;
-    const CachedMesh* Mesh;
-    glm::mat4 World;
-    bool InView;
-    bool InSunView;
-    float Depth = 0;  // along the camera's forward axis
-};
 
 // What the frame's light looks like, from the scene's sun or the default one.
 struct Sun {
@@ -90,84 +63,66 @@ Sun SunOf(const Light* light) {
 
 Vector3 Rgb(const Color& color) { return {color.R, color.G, color.B}; }
 
-float MaxScale(const glm::mat4& world) {
-    return std::max({glm::length(Vector3(world[0])), glm::length(Vector3(world[1])), glm::length(Vector3(world[2]))});
-}
-
 }  // namespace
 
-// A lit program and the locations of its per-draw uniforms.
-struct LitProgram {
-    ShaderProgram Program;
-    GLint Model = -1, NormalMatrix = -1, Color = -1, Emission = -1, Fill = -1;
-
-    bool Build(bool gles, bool fillCut, std::string& error) {
-        if (!Program.Build(fillCut ? "lit (fill cut)" : "lit", Shaders::kLitVertex, Shaders::kLitFragment, gles, error,
-                           fillCut ? "#define FILL_CUT\n" : ""))
-            return false;
-        Model = Program.Uniform("uModel");
-        NormalMatrix = Program.Uniform("uNormalMatrix");
-        Color = Program.Uniform("uColor");
-        Emission = Program.Uniform("uEmission");
-        Fill = Program.Uniform("uFill");
-        return true;
-    }
-};
-
 struct Renderer::Gpu {
-    LitProgram Lit, LitFill;
-    ShaderProgram Depth, DepthFill, Sky;
-    GLint DepthModel = -1, DepthFillModel = -1, DepthFillFill = -1;
+    ShaderProgram Lit, LitFill, Depth, DepthFill, Sky;
     GLuint EmptyVao = 0;
+    GLuint InstanceBuffer = 0;
+    std::size_t InstanceCapacity = 0;  // in records
     ShadowMap Shadow;
     InterfaceLayer Interface;
-    std::unordered_map<MeshShape, CachedMesh, ShapeHash> Meshes;
-    std::vector<GpuMesh> Batches;
+    DrawList List;
+    DrawListSettings ListSettings;
+    float ShadowDistanceScale = 1.0f;
+    bool ShowStats = false;
+    char OverlayText[160] = {};
+    std::vector<GpuMesh> Meshes;  // by DrawList mesh index
+    std::vector<GpuMesh> Batches, CoarseBatches;
     std::uint64_t BatchVersion = ~0ull;
     GpuMesh ParticleMesh;
     MeshData ParticleScratch;
     MeshData ParticleCube = BuildMesh({PrimitiveType::Box, Vector3(1), 0, false});
-    std::vector<DrawItem> Items;
-    const LitProgram* Current = nullptr;
     bool ErrorReported = false;
 
     ~Gpu() {
         if (EmptyVao) glDeleteVertexArrays(1, &EmptyVao);
+        if (InstanceBuffer) glDeleteBuffers(1, &InstanceBuffer);
     }
 
-    const CachedMesh& MeshFor(const MeshShape& shape) {
-        auto found = Meshes.find(shape);
-        if (found != Meshes.end()) return found->second;
-        const MeshData data = BuildMesh(shape);
-        CachedMesh cached;
-        cached.Gpu.Upload(data);
-        cached.Centre = (data.BoundsMin + data.BoundsMax) * 0.5f;
-        cached.Radius = glm::length(data.BoundsMax - data.BoundsMin) * 0.5f;
-        cached.Triangles = data.TriangleCount();
-        return Meshes.emplace(shape, std::move(cached)).first->second;
-    }
-
-    /// Draws `mesh` at `world` with `material` (one draw call), picking the program variant.
-    void DrawLit(const Material& material, const glm::mat4& world, const GpuMesh& mesh) {
-        const float fill = material.FillFraction();
-        const LitProgram& program = fill < 1.0f ? LitFill : Lit;
-        if (Current != &program) {
-            program.Program.Use();
-            Current = &program;
+    // Sends the meshes the list has built since the last frame.
+    void UploadNewMeshes() {
+        auto& entries = List.Meshes();
+        if (Meshes.size() < entries.size()) Meshes.resize(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].Uploaded) continue;
+            Meshes[i].Upload(entries[i].Data);
+            entries[i].Uploaded = true;
         }
-        glUniformMatrix4fv(program.Model, 1, GL_FALSE, glm::value_ptr(world));
-        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(world));
-        glUniformMatrix3fv(program.NormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        const Color& c = material.Color;
-        glUniform4f(program.Color, c.R, c.G, c.B, c.A);
-        glUniform1f(program.Emission, material.EmissionStrength());
-        glUniform1f(program.Fill, fill);
-        // A mesh cut open by its fill shows its inner walls.
-        if (fill < 1.0f)
-            glDisable(GL_CULL_FACE);
-        else
-            glEnable(GL_CULL_FACE);
-        mesh.Draw();
+    }
+
+    // The frame's instance records, plus `extra` (the particles' one) at the end.
+    void UploadInstances(std::span<const InstanceData> instances, const InstanceData& extra) {
+        const std::size_t count = instances.size() + 1;
+        glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+        if (count > InstanceCapacity) {
+            InstanceCapacity = std::max(count, InstanceCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(InstanceCapacity * sizeof(InstanceData)), nullptr,
+                         GL_STREAM_DRAW);
+        } else {
+            // Orphaned, so that the driver need not wait for the last frame's draws.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(InstanceCapacity * sizeof(InstanceData)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+                        instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(instances.size() * sizeof(InstanceData)),
+                        sizeof(InstanceData), &extra);
+    }
+
+    const GpuMesh& MeshOf(const DrawCommand& command) const {
+        if (command.Mesh >= 0) return Meshes[static_cast<std::size_t>(command.Mesh)];
+        return (command.Coarse ? CoarseBatches : Batches)[static_cast<std::size_t>(command.Batch)];
     }
 
     // Every living particle as a small turning cube, in world space, in one mesh.
@@ -202,20 +157,25 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error, R
     std::unique_ptr<Renderer> renderer(new Renderer(window));
     Gpu& gpu = *renderer->_gpu;
     const bool gles = window.IsGles();
-    if (!gpu.Lit.Build(gles, false, error) || !gpu.LitFill.Build(gles, true, error) ||
+    if (!gpu.Lit.Build("lit", Shaders::kLitVertex, Shaders::kLitFragment, gles, error) ||
+        !gpu.LitFill.Build("lit (fill cut)", Shaders::kLitVertex, Shaders::kLitFragment, gles, error, "#define FILL_CUT\n") ||
         !gpu.Depth.Build("depth", Shaders::kDepthVertex, Shaders::kDepthFragment, gles, error) ||
         !gpu.DepthFill.Build("depth (fill cut)", Shaders::kDepthVertex, Shaders::kDepthFragment, gles, error,
                              "#define FILL_CUT\n") ||
         !gpu.Sky.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, gles, error))
         return nullptr;
-    if (!gpu.Shadow.Create(std::clamp(settings.ShadowMapSize, 256, 8192))) {
+    // A map larger than the driver's textures (OpenGL ES 3.0 promises only 2048) is made as large as they go.
+    GLint largest = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (!gpu.Shadow.Create(std::clamp(settings.ShadowMapSize, 256, std::clamp(static_cast<int>(largest), 256, 8192)))) {
         error = "the driver refuses a depth texture framebuffer for the shadow map";
         return nullptr;
     }
-    gpu.DepthModel = gpu.Depth.Uniform("uModel");
-    gpu.DepthFillModel = gpu.DepthFill.Uniform("uModel");
-    gpu.DepthFillFill = gpu.DepthFill.Uniform("uFill");
     glGenVertexArrays(1, &gpu.EmptyVao);
+    glGenBuffers(1, &gpu.InstanceBuffer);
+    gpu.ListSettings.CoarseBelowScreenShare = settings.CoarseBelowScreenShare;
+    gpu.ShadowDistanceScale = std::clamp(settings.ShadowDistanceScale, 0.1f, 4.0f);
+    gpu.ShowStats = settings.ShowStats;
     if (!gpu.Interface.Create(gles)) {
         error = "the interface's OpenGL backend did not start";
         return nullptr;
@@ -250,6 +210,7 @@ void Renderer::PostLateUpdate() {
 }
 
 void Renderer::DrawFrame() {
+    const auto started = std::chrono::steady_clock::now();
     Gpu& gpu = *_gpu;
     RenderStats stats;
     const glm::ivec2 drawable = _window.DrawableSize();
@@ -259,7 +220,11 @@ void Renderer::DrawFrame() {
     if (gpu.BatchVersion != StaticBatch::Version()) {
         const auto& groups = StaticBatch::Groups();
         gpu.Batches.resize(groups.size());
-        for (std::size_t i = 0; i < groups.size(); ++i) gpu.Batches[i].Upload(groups[i].Mesh);
+        gpu.CoarseBatches.resize(groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            gpu.Batches[i].Upload(groups[i].Mesh);
+            gpu.CoarseBatches[i].Upload(groups[i].Coarse);
+        }
         gpu.BatchVersion = StaticBatch::Version();
     }
 
@@ -268,37 +233,56 @@ void Renderer::DrawFrame() {
     view.ScreenSize = screen;
     static const Camera& defaults = *new Camera();  // the default look, made once and kept
     const Camera& look = camera ? *camera : defaults;
-    const Sun sun = SunOf(Light::Main());
+    Sun sun = SunOf(Light::Main());
+    sun.ShadowDistance *= gpu.ShadowDistanceScale;
     const glm::mat4 viewProjection = view.ProjectionMatrix() * view.ViewMatrix();
     if (sun.Shadows) gpu.Shadow.Fit(view, sun.Direction, std::min(sun.ShadowDistance, view.FarClipPlane));
-    const Frustum cameraFrustum(viewProjection);
-    const Frustum sunFrustum(gpu.Shadow.ViewProjection());
+    const glm::mat4 sunViewProjection = gpu.Shadow.ViewProjection();
 
-    gpu.Items.clear();
-    for (const MeshRenderer* renderer : MeshRenderer::EnabledRenderers()) {
-        if (StaticBatch::IsBatched(*renderer)) continue;
-        const CachedMesh& mesh = gpu.MeshFor(renderer->Shape());
-        const glm::mat4 world = renderer->WorldMatrix();
-        if (std::abs(glm::determinant(glm::mat3(world))) < 1e-12f) continue;  // scaled to nothing
-        const Vector3 centre = Vector3(world * Vector4(mesh.Centre, 1.0f));
-        const float radius = mesh.Radius * MaxScale(world);
-        const bool inView = cameraFrustum.Intersects(centre, radius);
-        const bool inSunView = sun.Shadows && renderer->CastShadows && sunFrustum.Intersects(centre, radius);
-        if (!inView) ++stats.ObjectsCulled;
-        if (inView || inSunView) gpu.Items.push_back({renderer, &mesh, world, inView, inSunView, 0.0f});
-    }
-    const auto& groups = StaticBatch::Groups();
+    gpu.List.Build(view, sun.Shadows ? &sunViewProjection : nullptr, gpu.ListSettings);
+    gpu.UploadNewMeshes();
+    stats.Particles = gpu.BuildParticles();
+    static const Material particles("Particles");
+    gpu.UploadInstances(gpu.List.Instances(), DrawList::InstanceOf(particles, glm::mat4(1.0f)));
+    const auto particleInstance = static_cast<int>(gpu.List.Instances().size());
+    const DrawList::Counts& counts = gpu.List.LastCounts();
+    stats.ObjectsDrawn = counts.ObjectsDrawn;
+    stats.ObjectsCulled = counts.ObjectsCulled;
+    stats.Batches = counts.BatchesDrawn;
+    stats.BatchesCulled = counts.BatchesCulled;
+    stats.Triangles = counts.Triangles;
 
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
 
+    // Draws the commands with `plain` or, for a fill below 1, `cut` (both faces then:
+    // a mesh cut open shows its inner walls).
+    auto issue = [&](std::span<const DrawCommand> commands, const ShaderProgram& plain, const ShaderProgram& cut) {
+        int drawn = 0;
+        const ShaderProgram* current = nullptr;
+        for (const DrawCommand& command : commands) {
+            const ShaderProgram& program = command.FillCut ? cut : plain;
+            if (current != &program) {
+                program.Use();
+                current = &program;
+                if (command.FillCut)
+                    glDisable(GL_CULL_FACE);
+                else
+                    glEnable(GL_CULL_FACE);
+            }
+            gpu.MeshOf(command).DrawInstanced(gpu.InstanceBuffer, command.FirstInstance, command.InstanceCount);
+            ++drawn;
+            if (command.InstanceCount > 1) ++stats.InstancedBatches;
+        }
+        return drawn;
+    };
+
     // The sun's depth from the faces that face it, pushed back a little. (The sun's
     // view is not mirrored: front faces wind counter-clockwise there.)
     if (sun.Shadows) {
         gpu.Shadow.BeginDraw();
-        gpu.Depth.Use();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
@@ -306,26 +290,9 @@ void Renderer::DrawFrame() {
         glPolygonOffset(1.5f, 3.0f);
         for (const ShaderProgram* program : {&gpu.DepthFill, &gpu.Depth}) {
             program->Use();
-            glUniformMatrix4fv(program->Uniform("uLightViewProjection"), 1, GL_FALSE,
-                               glm::value_ptr(gpu.Shadow.ViewProjection()));
+            glUniformMatrix4fv(program->Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(sunViewProjection));
         }
-        const glm::mat4 identity(1.0f);
-        bool cutting = false;  // which depth program is in use
-        auto draw = [&](const Material& material, const glm::mat4& world, const GpuMesh& mesh) {
-            const float fill = material.FillFraction();
-            if ((fill < 1.0f) != cutting) {
-                cutting = fill < 1.0f;
-                (cutting ? gpu.DepthFill : gpu.Depth).Use();
-            }
-            glUniformMatrix4fv(cutting ? gpu.DepthFillModel : gpu.DepthModel, 1, GL_FALSE, glm::value_ptr(world));
-            if (cutting) glUniform1f(gpu.DepthFillFill, fill);
-            mesh.Draw();
-            ++stats.ShadowDrawCalls;
-        };
-        for (std::size_t i = 0; i < groups.size(); ++i)
-            if (groups[i].CastShadows && !gpu.Batches[i].Empty()) draw(*groups[i].Material, identity, gpu.Batches[i]);
-        for (const DrawItem& item : gpu.Items)
-            if (item.InSunView) draw(*item.Renderer->MaterialPointer(), item.World, item.Mesh->Gpu);
+        stats.ShadowDrawCalls = issue(gpu.List.ShadowCommands(), gpu.Depth, gpu.DepthFill);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -336,12 +303,12 @@ void Renderer::DrawFrame() {
     // Our views mirror OpenGL's (they look along +z), so front faces wind clockwise on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    // The frame's uniforms go to both variants; each draw then sets its own few.
-    for (const ShaderProgram* variant : {&gpu.Lit.Program, &gpu.LitFill.Program}) {
+    // The frame's uniforms go to both variants.
+    for (const ShaderProgram* variant : {&gpu.Lit, &gpu.LitFill}) {
         const ShaderProgram& program = *variant;
         program.Use();
         glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(gpu.Shadow.ViewProjection()));
+        glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(sunViewProjection));
         glUniform3fv(program.Uniform("uTowardsSun"), 1, glm::value_ptr(-sun.Direction));
         glUniform3fv(program.Uniform("uSunColor"), 1, glm::value_ptr(sun.Color));
         glUniform3fv(program.Uniform("uSkyFill"), 1, glm::value_ptr(sun.SkyFill));
@@ -357,33 +324,14 @@ void Renderer::DrawFrame() {
         glUniform2f(program.Uniform("uFog"), look.FogStart, look.FogEnd);
         glUniform1i(program.Uniform("uShadowMap"), 0);
     }
-    gpu.Current = nullptr;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gpu.Shadow.Texture());
 
-    // Near objects first, so that the depth test spares the ground under them; the
-    // batches (the ground, the forest) after.
-    for (DrawItem& item : gpu.Items) item.Depth = glm::dot(Vector3(item.World[3]) - view.Position, view.Rotation * Math::Forward);
-    std::sort(gpu.Items.begin(), gpu.Items.end(), [](const DrawItem& a, const DrawItem& b) { return a.Depth < b.Depth; });
-    for (const DrawItem& item : gpu.Items) {
-        if (!item.InView) continue;
-        gpu.DrawLit(*item.Renderer->MaterialPointer(), item.World, item.Mesh->Gpu);
-        ++stats.DrawCalls;
-        ++stats.ObjectsDrawn;
-        stats.Triangles += item.Mesh->Triangles;
-    }
-    const glm::mat4 identity(1.0f);
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (gpu.Batches[i].Empty()) continue;
-        gpu.DrawLit(*groups[i].Material, identity, gpu.Batches[i]);
-        ++stats.DrawCalls;
-        ++stats.Batches;
-        stats.Triangles += groups[i].Mesh.TriangleCount();
-    }
-    stats.Particles = gpu.BuildParticles();
+    stats.DrawCalls = issue(gpu.List.MainCommands(), gpu.Lit, gpu.LitFill);
     if (stats.Particles > 0) {
-        static const Material particles("Particles");
-        gpu.DrawLit(particles, identity, gpu.ParticleMesh);
+        gpu.Lit.Use();
+        glEnable(GL_CULL_FACE);
+        gpu.ParticleMesh.DrawInstanced(gpu.InstanceBuffer, particleInstance, 1);
         ++stats.DrawCalls;
         stats.Triangles += gpu.ParticleScratch.TriangleCount();
     }
@@ -407,8 +355,17 @@ void Renderer::DrawFrame() {
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     glEnable(GL_CULL_FACE);
+    stats.SceneCpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
-    gpu.Interface.Draw(screen, drawable, Time::UnscaledDeltaTime());
+    const char* overlay = nullptr;
+    if (gpu.ShowStats) {
+        std::snprintf(gpu.OverlayText, sizeof(gpu.OverlayText),
+                      "%.1f ms a frame\n%d draw calls (%d shadow)\n%zu triangles\n%d instanced batches",
+                      static_cast<double>(Time::UnscaledDeltaTime()) * 1000.0, stats.DrawCalls, stats.ShadowDrawCalls,
+                      stats.Triangles, stats.InstancedBatches);
+        overlay = gpu.OverlayText;
+    }
+    gpu.Interface.Draw(screen, drawable, Time::UnscaledDeltaTime(), overlay);
     stats.InterfaceDrawCalls = gpu.Interface.LastDrawCalls();
     LastStats() = stats;
     // A driver error is a fault of ours: say so once, not every frame.

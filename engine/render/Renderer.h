@@ -2,10 +2,12 @@
 // Runtime's PostLateUpdate (after every LateUpdate, so cameras and follow rigs
 // have moved), then the interface over them, then shows the frame.
 //
-// A frame: the static batches are brought up to date (StaticBatch.h); the sun's
-// shadow map is drawn; the sky gradient and every enabled MeshRenderer inside the
-// main camera's view are drawn lit, shadowed and fogged, then the particle
-// bursts (all in one draw call); then the interface (Dear ImGui, see
+// A frame: the static batches are brought up to date (StaticBatch.h); the draw
+// list (DrawList.h) culls the renderers and batches against the camera's and the
+// sun's views and groups them by mesh; the sun's shadow map is drawn from what the
+// sun's view holds; every enabled MeshRenderer and batch inside the main camera's
+// view is drawn lit, shadowed and fogged, one instanced call per mesh, then the
+// particle bursts (all in one draw call) and the sky gradient; then the interface (Dear ImGui, see
 // engine/ui/Interface.h). Without a camera the renderer looks at the origin from
 // above at an angle; without a light it shines a default sun.
 //
@@ -16,7 +18,8 @@
 //
 // Budget: a steady frame allocates nothing (the draw list, the particle buffer and
 // the mesh cache keep their capacity); meshes are built and uploaded once per
-// distinct shape.
+// distinct shape; the CPU side of a frame (list, instance upload, calls) stays
+// under a millisecond for the camp with a tribe of ten (bench/RenderBench.cpp).
 #pragma once
 
 #include <cstddef>
@@ -40,16 +43,32 @@ struct RenderStats {
     /// Renderers drawn on their own, and the ones left out as outside the view.
     int ObjectsDrawn = 0;
     int ObjectsCulled = 0;
-    /// Static batches drawn (each one draw call).
+    /// Static batches drawn (each one draw call), and the ones outside the view.
     int Batches = 0;
+    int BatchesCulled = 0;
+    /// Draw calls (shadow map's included) that drew more than one instance of a mesh.
+    int InstancedBatches = 0;
     int Particles = 0;
     /// Triangles drawn in the camera's view (the shadow map's not counted).
     std::size_t Triangles = 0;
+    /// The renderer's own time on the CPU for the 3D scene, in milliseconds: from the
+    /// start of the frame's drawing to its last call (the batches' check, the draw
+    /// list, the uploads, the calls), before the interface and the swap, where a
+    /// driver waits for the GPU or, in software, rasterises.
+    double SceneCpuMilliseconds = 0;
 };
 
 struct RendererSettings {
-    /// Edge of the square shadow map in texels (256..8192).
+    /// Edge of the square shadow map in texels (256..8192, and at most the driver's largest texture).
     int ShadowMapSize = 2048;
+    /// Multiplies the sun's shadow distance (0.1..4): shadows end nearer or further.
+    float ShadowDistanceScale = 1.0f;
+    /// Round shapes smaller on screen than this share of its height draw with half
+    /// their sides (see DrawListSettings); 0: always the full mesh.
+    float CoarseBelowScreenShare = 0.035f;
+    /// Draws the frame's figures (frame time, draw calls, triangles, instanced
+    /// batches) in a small box in the window's corner.
+    bool ShowStats = false;
 };
 
 class Renderer final : public RuntimeSystem {

@@ -1,6 +1,9 @@
 // The renderer's GLSL bodies, without their version line (ShaderProgram adds it),
 // written in the common subset of GLSL 3.30 and GLSL ES 3.00. Internal.
 //
+// Every mesh is drawn instanced: per instance, the model matrix (attributes 4 to
+// 7), the material's colour (8), its emission and fill (9); see DrawList.h.
+//
 // Lit: the sun (wrapped a little so that shaded sides are not flat black), a sky
 // fill from above fading to a darker bounce from below, a filtered shadow look-up
 // over 3 x 3 texels, the emission glow, distance fog, and (in the FILL_CUT variant)
@@ -16,9 +19,10 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aHeight;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec4 aTint;
+layout(location = 9) in vec2 aLook;
 
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uShadowNormalOffset;
@@ -28,14 +32,24 @@ out vec3 vNormal;
 out float vHeight;
 out vec4 vColor;
 out vec4 vLightSpace;
+flat out vec2 vLook;
+
+// The normal through the model matrix's cofactors (its inverse transpose up to the
+// determinant, whose sign keeps mirrored normals pointing out).
+vec3 WorldNormal(mat3 m, vec3 n) {
+    vec3 c0 = cross(m[1], m[2]);
+    vec3 turned = c0 * n.x + cross(m[2], m[0]) * n.y + cross(m[0], m[1]) * n.z;
+    return normalize(turned * sign(dot(m[0], c0)));
+}
 
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 normal = normalize(uNormalMatrix * aNormal);
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 normal = WorldNormal(mat3(aModel), aNormal);
     vWorld = world.xyz;
     vNormal = normal;
     vHeight = aHeight;
-    vColor = aColor;
+    vColor = aTint * aColor;
+    vLook = aLook;
     // Looked up a little off the surface, so that lit faces do not shadow themselves.
     vLightSpace = uLightViewProjection * vec4(world.xyz + normal * uShadowNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
@@ -48,10 +62,8 @@ in vec3 vNormal;
 in float vHeight;
 in vec4 vColor;
 in vec4 vLightSpace;
+flat in vec2 vLook;  // emission, fill
 
-uniform vec4 uColor;
-uniform float uEmission;
-uniform float uFill;
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
 uniform vec3 uSkyFill;
@@ -86,7 +98,7 @@ float Sunlit() {
 void main() {
 #ifdef FILL_CUT
     // Only in its own variant: a shader that may discard loses the early depth test.
-    if (vHeight > uFill || uFill <= 0.0) discard;
+    if (vHeight > vLook.y || vLook.y <= 0.0) discard;
 #endif
     vec3 normal = normalize(vNormal);
     float inside = 1.0;
@@ -94,13 +106,13 @@ void main() {
         normal = -normal;
         inside = 0.55;  // the inner walls of a mesh cut open by the fill
     }
-    vec4 albedo = uColor * vColor;
+    vec4 albedo = vColor;
     float facing = dot(normal, uTowardsSun);
     float direct = clamp(facing * 0.85 + 0.15, 0.0, 1.0);
     float shade = 1.0 - uShadowStrength * (1.0 - Sunlit());
     vec3 fill = mix(uGroundFill, uSkyFill, normal.y * 0.5 + 0.5);
     vec3 light = fill + uSunColor * direct * shade;
-    vec3 color = albedo.rgb * light * inside + albedo.rgb * uEmission;
+    vec3 color = albedo.rgb * light * inside + albedo.rgb * vLook.x;
     if (uFog.y > uFog.x) {
         float amount = clamp((distance(vWorld, uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
         color = mix(color, uFogColor, amount * amount);
@@ -112,22 +124,25 @@ void main() {
 inline constexpr std::string_view kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in float aHeight;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;
+layout(location = 9) in vec2 aLook;
 uniform mat4 uLightViewProjection;
 out float vHeight;
+flat out float vFill;
 void main() {
     vHeight = aHeight;
-    gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+    vFill = aLook.y;
+    gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0));
 }
 )";
 
 inline constexpr std::string_view kDepthFragment = R"(
 in float vHeight;
-uniform float uFill;
+flat in float vFill;
 out vec4 FragColor;
 void main() {
 #ifdef FILL_CUT
-    if (vHeight > uFill || uFill <= 0.0) discard;  // what is not built casts no shadow
+    if (vHeight > vFill || vFill <= 0.0) discard;  // what is not built casts no shadow
 #endif
     FragColor = vec4(1.0);
 }

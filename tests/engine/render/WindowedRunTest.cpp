@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include "tests/support/VirtualDisplay.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,56 +18,6 @@
 #include <string>
 
 namespace {
-
-struct ProgramRun {
-    int Exit = -1;
-    std::string Output;
-};
-
-ProgramRun RunInVirtualDisplay(const std::string& arguments) {
-    // A sanitizer build's leak check ignores what the system's video libraries keep.
-    const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=suppressions=" OMBRASK_TEST_SOURCE_DIR
-                                "/engine/render/lsan-system.supp:print_suppressions=0 "
-                                "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                                std::string(OMBRASK_BINARY) + " " + arguments + " 2>&1";
-    ProgramRun result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.Output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-struct Image {
-    int Width = 0, Height = 0;
-    std::vector<unsigned char> Pixels;  // RGB
-    /// The share of pixels for which `test(r, g, b)` holds.
-    /// Within the rectangle [x0, x1) x [y0, y1) when given, else over the whole image.
-    template <class Test>
-    double Share(Test test, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const {
-        if (x1 < 0) x1 = Width;
-        if (y1 < 0) y1 = Height;
-        std::size_t count = 0, total = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x, ++total) {
-                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)) * 3;
-                if (test(int(Pixels[i]), int(Pixels[i + 1]), int(Pixels[i + 2]))) ++count;
-            }
-        return total == 0 ? 0.0 : static_cast<double>(count) / static_cast<double>(total);
-    }
-};
-
-Image Load(const std::filesystem::path& path) {
-    Image image;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &image.Width, &image.Height, &channels, 3);
-    if (!data) return image;
-    image.Pixels.assign(data, data + static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height) * 3);
-    stbi_image_free(data);
-    return image;
-}
 
 class WindowedRun : public ::testing::Test {
 protected:
