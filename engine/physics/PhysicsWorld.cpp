@@ -59,7 +59,9 @@ struct PhysicsWorld::Bullet {
     LayerFilter Filter;
     std::uint64_t LayersVersion = CollisionLayers::Version();  // the table the pairs were made under
 
-    Bullet() { World.getPairCache()->setOverlapFilterCallback(&Filter); }
+    Bullet() {
+        World.getPairCache()->setOverlapFilterCallback(&Filter);
+    }
 };
 
 struct PhysicsWorld::ColliderEntry {
