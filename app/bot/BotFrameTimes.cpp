@@ -20,7 +20,7 @@ void BotFrameTimes::SceneLoaded(double milliseconds) {
     _loading = true;
 }
 
-void BotFrameTimes::Frame(double milliseconds, bool loadedScene, bool baked) {
+void BotFrameTimes::Frame(double milliseconds, bool loadedScene, bool baked, double seconds) {
     if (_loading) {
         // The new scene's first frame belongs to its load; a load during it goes on.
         _loadMs += milliseconds;
@@ -35,7 +35,12 @@ void BotFrameTimes::Frame(double milliseconds, bool loadedScene, bool baked) {
         return;
     }
     _frames.push_back(static_cast<float>(milliseconds));
-    if (!baked) _unbaked.push_back(static_cast<float>(milliseconds));
+    if (baked) return;
+    _unbaked.push_back(static_cast<float>(milliseconds));
+    if (_slowest.size() == SlowKept && !(milliseconds > _slowest.back().Milliseconds)) return;
+    if (_slowest.size() == SlowKept) _slowest.pop_back();
+    const auto at = std::find_if(_slowest.begin(), _slowest.end(), [&](const Slow& slow) { return milliseconds > slow.Milliseconds; });
+    _slowest.insert(at, Slow{milliseconds, seconds});
 }
 
 void BotFrameTimes::Finish() {
@@ -64,8 +69,10 @@ nlohmann::json BotFrameTimes::ToJson() const {
         return nlohmann::json{{"count", s.Count},   {"medianMs", s.MedianMs}, {"p99Ms", s.P99Ms},
                               {"maxMs", s.MaxMs},   {"over16_7ms", s.Over16_7}};
     };
+    nlohmann::json slowest = nlohmann::json::array();
+    for (const Slow& slow : _slowest) slowest.push_back({{"ms", slow.Milliseconds}, {"atSeconds", slow.Seconds}});
     return {{"frames", json(Frames())}, {"framesWithoutNavigationBakes", json(FramesWithoutBakes())},
-            {"sceneLoads", json(SceneLoads())}};
+            {"slowestWithoutNavigationBakes", slowest}, {"sceneLoads", json(SceneLoads())}};
 }
 
 std::string BotFrameTimes::Line() const {

@@ -34,8 +34,8 @@ public:
     /// A scene loaded outside any frame, taking `milliseconds`; the next frame joins it.
     void SceneLoaded(double milliseconds);
     /// One frame of `milliseconds`; `loadedScene` when a scene was loaded during it,
-    /// `baked` when it baked a navigation mesh.
-    void Frame(double milliseconds, bool loadedScene, bool baked = false);
+    /// `baked` when it baked a navigation mesh; `seconds`: the simulated time it ended at.
+    void Frame(double milliseconds, bool loadedScene, bool baked = false, double seconds = 0);
     /// Closes a scene load still waiting for its first frame (at the end of the run).
     void Finish();
 
@@ -53,9 +53,19 @@ public:
 
     static Summary Summarise(std::vector<float> milliseconds);
 
+    /// One of the longest frames of play that baked no navigation mesh.
+    struct Slow {
+        double Milliseconds = 0;
+        double Seconds = 0;  // the simulated time it ended at
+    };
+    /// The longest of them (at most SlowKept), longest first: where to look next.
+    const std::vector<Slow>& SlowestWithoutBakes() const { return _slowest; }
+    static constexpr std::size_t SlowKept = 5;
+
 private:
     std::vector<float> _frames;
     std::vector<float> _unbaked;
+    std::vector<Slow> _slowest;
     std::vector<float> _loads;
     double _loadMs = 0;
     bool _loading = false;  // a load is waiting for the new scene's first frame

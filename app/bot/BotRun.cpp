@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "app/bot/Bot.h"
 #include "app/bot/BotReport.h"
 #include "engine/core/Log.h"
@@ -117,9 +119,9 @@ int RunBot(const BotOptions& options) {
             const auto frameStart = Clock::now();
             runtime.Frame();
             const double milliseconds = MillisecondsSince(frameStart);
-            report.FrameTimes.Frame(milliseconds, runtime.SceneLoadCount() != loads, lines.Contains(kBakedLine));
-            lines.Clear();
             const double seconds = static_cast<double>(frame) / kFramesPerSecond;
+            report.FrameTimes.Frame(milliseconds, runtime.SceneLoadCount() != loads, lines.Contains(kBakedLine), seconds);
+            lines.Clear();
             bot.AfterFrame(seconds);
             if (frame % kProgressFrames == 0 || frame == frames) std::fprintf(stderr, "%s\n", bot.ProgressLine(seconds).c_str());
         }
@@ -145,6 +147,10 @@ int RunBot(const BotOptions& options) {
     std::fprintf(stderr, "bot: pools at their largest: %s; peak memory %.1f MB; %d error lines\n", pools.empty() ? "none" : pools.c_str(),
                  static_cast<double>(report.PeakMemoryKiB) / 1024.0, report.ErrorLines);
     std::fprintf(stderr, "bot: simulation time per frame: %s\n", report.FrameTimes.Line().c_str());
+    std::string slowest;
+    for (const auto& slow : report.FrameTimes.SlowestWithoutBakes())
+        slowest += fmt::format("{}{:.2f} ms at {:.2f} s", slowest.empty() ? "" : ", ", slow.Milliseconds, slow.Seconds);
+    if (!slowest.empty()) std::fprintf(stderr, "bot: the longest frames without navigation bakes: %s\n", slowest.c_str());
     if (!options.ReportDir.empty()) {
         std::string error;
         if (!report.Write(options.ReportDir, error)) {

@@ -40,6 +40,21 @@ TEST(BotFrameTimes, SummariesReadTheFramesAsTheyWere) {
     }
 }
 
+TEST(BotFrameTimes, TheLongestFramesAreKeptLongestFirstWithTheirTimes) {
+    BotFrameTimes times;
+    const float frames[] = {2, 9, 1, 9, 4, 7, 3, 8, 5};
+    double seconds = 0;
+    for (const float milliseconds : frames) times.Frame(milliseconds, false, false, seconds += 1);
+    times.Frame(50, false, true, seconds += 1);  // a bake: not among them
+    const auto& slowest = times.SlowestWithoutBakes();
+    ASSERT_EQ(slowest.size(), BotFrameTimes::SlowKept);
+    const double expected[][2] = {{9, 2}, {9, 4}, {8, 8}, {7, 6}, {5, 9}};
+    for (std::size_t i = 0; i < slowest.size(); ++i) {
+        EXPECT_DOUBLE_EQ(slowest[i].Milliseconds, expected[i][0]) << i;
+        EXPECT_DOUBLE_EQ(slowest[i].Seconds, expected[i][1]) << i;
+    }
+}
+
 TEST(BotFrameTimes, SceneLoadsTakeTheNewScenesFirstFrameAndStayOutOfPlay) {
     BotFrameTimes times;
     times.SceneLoaded(40);          // the first scene, before any frame
@@ -65,6 +80,11 @@ TEST(BotFrameTimes, SceneLoadsTakeTheNewScenesFirstFrameAndStayOutOfPlay) {
     EXPECT_FLOAT_EQ(loads.MaxMs, 70);
     EXPECT_FLOAT_EQ(loads.MedianMs, 35);
     EXPECT_EQ(loads.Over16_7, 2);
+    // The longest frames of play without a bake, longest first, with when they ended.
+    const auto& slowest = times.SlowestWithoutBakes();
+    ASSERT_EQ(slowest.size(), 2u);
+    EXPECT_FLOAT_EQ(slowest[0].Milliseconds, 3);
+    EXPECT_FLOAT_EQ(slowest[1].Milliseconds, 1);
     const auto json = times.ToJson();
     EXPECT_EQ(json["sceneLoads"]["count"], 3);
     EXPECT_EQ(json["frames"]["count"], 3);
