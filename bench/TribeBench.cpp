@@ -1,7 +1,7 @@
 // A whole simulated frame of the tribe (logic, physics and navigation; no drawing):
 // a crowd of 10, 30 or 100 members walking under the stick through a forest of 200
 // trees with 50 animals about and 100 wood pickups in flight, built from the game's
-// own templates. The budget is 2 ms per frame on one core for 100 members; the
+// own templates. The budget is 2 ms per frame on one core for 100 members, 1 ms for 30; the
 // frame with trees felled and buildings rising is held to 2 ms median and 4 ms at most.
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@ import statistics
 # that the benchmark's header comment states (None: the header gives none).
 #   AnimatorBench.cpp: "well under 0.5 ms for the 100"
 #   NavBench.cpp:      "budget 200 ms at scene start", "budget 1 ms per frame"
-#   TribeBench.cpp:    "2 ms per frame on one core for 100 members"
+#   TribeBench.cpp:    "2 ms per frame on one core for 100 members", "1 ms for 30"
 MS = 1e6
 ROWS = [
     (r"SignalDeliveryPerReceiver/(\d+)", "signal delivery, per receiver (of {0})", True, None),
@@ -33,7 +33,7 @@ ROWS = [
     (r"SaveRoundTripThroughTheFile/buildings:4/members:5", "save round trip through the file, typical", False, None),
     (r"SaveRoundTripThroughTheFile/buildings:200/members:100", "save round trip through the file, large", False, None),
     (r"TribeFrame/(10)/", "tribe frame, {0} members", False, None),
-    (r"TribeFrame/(30)/", "tribe frame, {0} members", False, None),
+    (r"TribeFrame/(30)/", "tribe frame, {0} members", False, 1 * MS),
     (r"TribeFrame/(100)/", "tribe frame, {0} members", False, 2 * MS),
     (r"TribeFrameWhileFellingAndBuilding", "tribe frame, 100 members, felling and building (mean)", False, None),
     (r"CampFrame", "camp frame, tribe of 10 at the campfire", False, None),
@@ -82,11 +82,10 @@ def bench_rows(path):
             if per_item and run.get("items_per_second"):
                 ns = 1e9 / run["items_per_second"]
             rows.append((label.format(*found.groups()), ns, target))
-    for pattern, counter, label, target in COUNTER_ROWS:
-        for run in runs:
-            if re.match(pattern, run["run_name"]) and counter in run:
-                rows.append((label, run[counter] * 1e3, target))
-                break
+            # Its frames' median and longest, when it reports them, right below it.
+            for counter_pattern, counter, counter_label, counter_target in COUNTER_ROWS:
+                if re.match(counter_pattern, run["run_name"]) and counter in run:
+                    rows.append((counter_label, run[counter] * 1e3, counter_target))
     # A benchmark added since this table was written still gets its row.
     for index, run in enumerate(runs):
         if index not in used:
