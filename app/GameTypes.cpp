@@ -20,6 +20,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/FrameworkTypes.h"
+#include "framework/PhysicsLayers.h"
 #include "services/ServicesTypes.h"
 #include "state/StateTypes.h"
 #include "world/CrowdChopping.h"
@@ -53,6 +54,9 @@ void RegisterGameTypes() {
     _0_Project::Scripts::Controllers::RegisterMissionFlowTypes(registry);
     Ombrask::Controllers::RegisterWorldTypes(registry);
     _0_Project::Scripts::Controllers::RegisterMissionTypes(registry);
+
+    // Which colliders test which (members never test members, animals only spears).
+    UsePhysicsLayers();
 
     // The crowd runs the world's chopping and hunting scans for its members.
     Ombrask::Controllers::CrowdController::UseScans(&Ombrask::Controllers::CrowdChopping::Make,

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Formats the figures table for bench/figures.sh from Google Benchmark's JSON
-output, bench/save_vs_mono.sh's table and the timings taken outside."""
+output, bench/save_vs_mono.sh's table, the bot's report of an hour of play and the
+timings taken outside."""
 import argparse
 import json
 import re
@@ -11,7 +12,7 @@ import statistics
 # that the benchmark's header comment states (None: the header gives none).
 #   AnimatorBench.cpp: "well under 0.5 ms for the 100"
 #   NavBench.cpp:      "budget 200 ms at scene start", "budget 1 ms per frame"
-#   TribeBench.cpp:    "2 ms per frame on one core for 100 members"
+#   TribeBench.cpp:    "2 ms per frame on one core for 100 members", "1 ms for 30"
 MS = 1e6
 ROWS = [
     (r"SignalDeliveryPerReceiver/(\d+)", "signal delivery, per receiver (of {0})", True, None),
@@ -32,11 +33,21 @@ ROWS = [
     (r"SaveRoundTripThroughTheFile/buildings:4/members:5", "save round trip through the file, typical", False, None),
     (r"SaveRoundTripThroughTheFile/buildings:200/members:100", "save round trip through the file, large", False, None),
     (r"TribeFrame/(10)/", "tribe frame, {0} members", False, None),
-    (r"TribeFrame/(30)/", "tribe frame, {0} members", False, None),
+    (r"TribeFrame/(30)/", "tribe frame, {0} members", False, 1 * MS),
     (r"TribeFrame/(100)/", "tribe frame, {0} members", False, 2 * MS),
+    (r"TribeFrameWhileFellingAndBuilding", "tribe frame, 100 members, felling and building (mean)", False, None),
     (r"CampFrame", "camp frame, tribe of 10 at the campfire", False, None),
     (r"CampSceneLoad", "scene change: loading the camp (CampSceneLoad)", False, None),
 ]
+# Benchmarks that report their frames' median and maximum as counters (in
+# microseconds): the run's name, the counter, the row's label and its budget in ns.
+#   TribeBench.cpp: "2 ms median and 4 ms at most" while felling and building
+COUNTER_ROWS = [
+    (r"TribeFrameWhileFellingAndBuilding", "median_us", "tribe frame, 100 members, felling and building: median", 2 * MS),
+    (r"TribeFrameWhileFellingAndBuilding", "max_us", "tribe frame, 100 members, felling and building: longest", 4 * MS),
+]
+# The bot's hour of play: no frame outside a scene load over 8 ms, none over 16.7 ms.
+BOT_FRAME_BUDGET_NS = 8 * MS
 UNIT_NS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
@@ -71,10 +82,42 @@ def bench_rows(path):
             if per_item and run.get("items_per_second"):
                 ns = 1e9 / run["items_per_second"]
             rows.append((label.format(*found.groups()), ns, target))
+            # Its frames' median and longest, when it reports them, right below it.
+            for counter_pattern, counter, counter_label, counter_target in COUNTER_ROWS:
+                if re.match(counter_pattern, run["run_name"]) and counter in run:
+                    rows.append((counter_label, run[counter] * 1e3, counter_target))
     # A benchmark added since this table was written still gets its row.
     for index, run in enumerate(runs):
         if index not in used:
             rows.append((run["run_name"], run["real_time"] * UNIT_NS[run["time_unit"]], None))
+    return rows
+
+
+def bot_rows(path):
+    """The simulation time of the bot's frames: every frame of play, the ones that
+    baked no navigation mesh, and the scene loads apart."""
+    if not path:
+        return [("bot, an hour of play", "not run", "—", "")]
+    try:
+        with open(path) as file:
+            report = json.load(file)
+        times = report["frameTimes"]
+    except (OSError, ValueError, KeyError) as error:
+        return [("bot, an hour of play", f"no frame times ({error})", "—", "")]
+    rows = []
+    minutes = report.get("minutes", 60)
+    for key, name in (("frames", "frames of play"), ("framesWithoutNavigationBakes", "frames without navigation bakes")):
+        summary = times[key]
+        label = f"bot, {minutes:g} min: {name} ({summary['count']})"
+        rows.append((f"{label}, median", show_time(summary["medianMs"] * MS), "—", ""))
+        rows.append((f"{label}, 99th percentile", show_time(summary["p99Ms"] * MS), "—", ""))
+        longest = summary["maxMs"] * MS
+        rows.append((f"{label}, longest", show_time(longest), show_target(BOT_FRAME_BUDGET_NS), mark(longest, BOT_FRAME_BUDGET_NS)))
+        over = summary["over16_7ms"]
+        rows.append((f"{label}, over 16.7 ms", str(over), "0", "pass" if over == 0 else "miss"))
+    loads = times["sceneLoads"]
+    rows.append((f"bot, {minutes:g} min: scene loads ({loads['count']}), median", show_time(loads["medianMs"] * MS), "—", ""))
+    rows.append((f"bot, {minutes:g} min: scene loads ({loads['count']}), longest", show_time(loads["maxMs"] * MS), "—", ""))
     return rows
 
 
@@ -85,6 +128,7 @@ def main():
     parser.add_argument("--starts", required=True)
     parser.add_argument("--peak-kb", default="")
     parser.add_argument("--mono-available", default="no")
+    parser.add_argument("--bot-report", default="", help="report.json of the bot's hour of play")
     args = parser.parse_args()
 
     table = [(label, show_time(ns), show_target(target), mark(ns, target)) for label, ns, target in bench_rows(args.bench)]
@@ -110,6 +154,8 @@ def main():
                   show_time(statistics.median(starts) * 1e3) if starts else "not measured", "—", ""))
     peak = f"{int(args.peak_kb) / 1024:.1f} MB" if args.peak_kb.strip().isdigit() else "not measured"
     table.append(("peak memory, CampScene 600 headless frames (max RSS)", peak, "—", ""))
+
+    table += bot_rows(args.bot_report)
 
     width = max(len(row[0]) for row in table)
     value_width = max(len(row[1]) for row in table)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The figures report: builds the release preset, runs every benchmark once with
 # five repetitions, compares the save round trips with Mono's BinaryFormatter, and
-# measures three things from outside: the cold start of the camp to its first frame,
-# a scene change (loading the camp, from the benchmarks) and the camp's peak memory.
+# measures things from outside: the cold start of the camp to its first frame, a scene
+# change (loading the camp, from the benchmarks), the camp's peak memory, and the
+# simulation time of every frame in an hour of the bot's play (scene loads apart).
 # Prints one table: each figure, its median and its budget with a pass/miss mark.
-#   bench/figures.sh            (about three minutes once built)
+#   bench/figures.sh            (about five minutes once built)
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 install_missing_packages
 build_preset release >&2
@@ -57,5 +58,11 @@ else
   wait "$child" || true
 fi
 
+# An hour of the bot's play: its report gives the time of every frame.
+echo "Playing an hour with the bot..." >&2
+"$game" --headless --bot --minutes 60 --seed 1 --start-time 2026-12-23T10:00:00 --data-dir "$work/bot" \
+  --report "$work/bot-report" >"$work/bot.txt" 2>&1 || { tail -20 "$work/bot.txt" >&2; exit 1; }
+
 python3 "$ROOT/bench/figures.py" --bench "$work/bench.json" --mono "$mono_rows" --starts "$starts" \
-  --peak-kb "${peak_kb:-}" --mono-available "$([[ -s "$mono_rows" ]] && echo yes || echo no)"
+  --peak-kb "${peak_kb:-}" --mono-available "$([[ -s "$mono_rows" ]] && echo yes || echo no)" \
+  --bot-report "$work/bot-report/report.json"

@@ -5,11 +5,14 @@
 #include "crowd/CavemanCharacterController.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "framework/PhysicsLayers.h"
 
 namespace Ombrask::Controllers {
 
 void BuildingInteractionZoneController::Awake() {
     _building = GetGameObject().GetComponentInParent<BaseBuildingController>();
+    if (auto* zone = GetGameObject().GetComponent<Engine::Collider>(); zone && zone->IsTrigger)
+        Velkor::Common::SetPhysicsLayer(*zone, Velkor::Common::PhysicsLayer::Zone);
 }
 
 bool BuildingInteractionZoneController::IsChief(Engine::Collider& other) {

@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "framework/PhysicsLayers.h"
 #include "framework/ToolBox.h"
 #include "state/ConfigMain.h"
 #include "state/ConfigSounds.h"
@@ -20,6 +21,8 @@
 
 namespace Ombrask::Controllers {
 
+using Velkor::Common::PhysicsLayer;
+using Velkor::Common::SetPhysicsLayer;
 using Velkor::Common::ToolBox;
 
 namespace {
@@ -60,6 +63,7 @@ void CavemanCharacterController::Awake() {
 
     _collider = object.GetComponent<Engine::CapsuleCollider>();
     if (_collider) _colliderRadius = _collider->Radius;
+    if (_collider) SetPhysicsLayer(*_collider, _isNeutral ? PhysicsLayer::Neutral : PhysicsLayer::Member);
     _totalHealth = _configMain ? _configMain->CavemenHP : 1.0f;
     _crowd = Engine::FindObjectOfType<CrowdController>();
 
@@ -164,7 +168,10 @@ void CavemanCharacterController::Join(CavemanCharacterController& toucher) {
     else
         Engine::Debug::LogWarning(fmt::format("{0}: NeutralId {1} has no entry in the saved neutral units",
                                               GetGameObject().Name(), NeutralId));
-    if (_collider) _collider->SetRadius(_colliderRadius);
+    if (_collider) {
+        _collider->SetRadius(_colliderRadius);
+        SetPhysicsLayer(*_collider, PhysicsLayer::Member);
+    }
     crowd->AddMember(*this, true);
 }
 

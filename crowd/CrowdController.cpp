@@ -178,6 +178,8 @@ void CrowdController::SetCameraToChief() {
 void CrowdController::Update() {
     if (!Chief()) return;
     if (GroupTargetsController) GroupTargetsController->GetTransform().SetPosition(Chief()->GetTransform().Position());
+    if (ChopingEnabled && _choppingScan) _choppingScan->BeginFrame(*this);
+    if (ShootingEnabled && _huntingScan) _huntingScan->BeginFrame(*this);
     for (std::size_t i = 0; i < Members.size(); ++i) {
         CavemanCharacterController* member = Members[i].Get();
         if (!member) continue;  // destroyed from outside; dropped below

@@ -21,6 +21,10 @@ public:
     virtual void Awake(CrowdController& crowd) { (void)crowd; }
     /// Called at the end of the crowd's Start, once the members exist.
     virtual void Start(CrowdController& crowd) { (void)crowd; }
+    /// Called once a frame while the tribe has a chief, before the members' turns: the
+    /// place to take a snapshot of what the turns look up (nothing the turns look at
+    /// moves during them).
+    virtual void BeginFrame(CrowdController& crowd) { (void)crowd; }
     /// One living member's turn (`membersId` 0 is the chief), in joining order.
     virtual void Scan(CrowdController& crowd, CavemanCharacterController& member, int membersId) = 0;
 };

@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "framework/PhysicsLayers.h"
 #include "framework/ToolBox.h"
 #include "framework/Tools.h"
 #include "state/ConfigSounds.h"
@@ -35,6 +36,8 @@ void AnimalController::Awake() {
     _meatPool = CollectablePool::FindLast(CollectablePool::ResType::MEAT);
     _skinsPool = CollectablePool::FindLast(CollectablePool::ResType::SKINS);
     _spearPool = Engine::FindObjectOfType<Ombrask::Pool::SpearPool>();
+    if (auto* collider = GetGameObject().GetComponent<Engine::Collider>())
+        Velkor::Common::SetPhysicsLayer(*collider, Velkor::Common::PhysicsLayer::Animal);
 }
 
 void AnimalController::Start() {

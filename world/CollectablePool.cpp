@@ -6,7 +6,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/Instantiate.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "framework/PhysicsLayers.h"
 #include "framework/ToolBox.h"
 #include "state/DataGameState.h"
 
@@ -41,6 +43,8 @@ Engine::GameObject* CollectablePool::Create(int id) {
     Engine::GameObject& copy = Engine::Instantiate(*prefab, Engine::Vector3(0), Engine::Math::Identity(), &GetTransform());
     copy.SetActive(false);
     copy.SetName(copy.Name() + std::to_string(id));
+    if (auto* collider = copy.GetComponent<Engine::Collider>())
+        Velkor::Common::SetPhysicsLayer(*collider, Velkor::Common::PhysicsLayer::Pickup);
     _pool.emplace_back(copy);
     _gathered[&copy] = false;
     return &copy;

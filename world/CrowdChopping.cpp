@@ -30,11 +30,30 @@ void CrowdChopping::Awake(CrowdController& /*crowd*/) {
     for (auto* tree : Engine::FindObjectsOfType<TreeController>()) _trees.emplace_back(tree);
 }
 
+void CrowdChopping::BeginFrame(CrowdController& /*crowd*/) { _gridStale = true; }
+
+void CrowdChopping::UpdateGrid() {
+    if (!_gridStale && _gridFrame == Engine::Time::FrameCount()) return;
+    _reach = 0;
+    for (const auto& ref : _trees)
+        if (const TreeController* tree = ref.Get()) _reach = std::max(_reach, tree->Radius);
+    _grid.Reset(std::max(_reach, 1.0f));
+    for (std::size_t i = 0; i < _trees.size(); ++i)
+        if (const TreeController* tree = _trees[i].Get()) _grid.Add(static_cast<int>(i), tree->GetTransform().Position());
+    _grid.Finish();
+    _gridStale = false;
+    _gridFrame = Engine::Time::FrameCount();
+}
+
 void CrowdChopping::Scan(CrowdController& crowd, CavemanCharacterController& member, int membersId) {
     if (membersId == 0) crowd.ChiefIsChoping = false;
     const Engine::Vector3 at = member.GetTransform().Position();
     const float interval = _configMain ? _configMain->WoodChopIntervalS : 0.0f;
-    for (const auto& ref : _trees) {
+    UpdateGrid();
+    // Only the trees within the largest radius can pass the test below.
+    _grid.Near(at, _reach, _near);
+    for (const int index : _near) {
+        const auto& ref = _trees[static_cast<std::size_t>(index)];
         TreeController* tree = ref.Get();
         if (!tree) continue;
         if (!(Engine::Math::Distance(at, tree->GetTransform().Position()) < tree->Radius)) continue;
@@ -48,6 +67,7 @@ void CrowdChopping::Scan(CrowdController& crowd, CavemanCharacterController& mem
             if (tree->WoodCapacity <= 0) _treesForRemove.push_back(ref);
         }
     }
+    if (!_treesForRemove.empty()) _gridStale = true;  // the indices move up
     for (const auto& ref : _treesForRemove) {
         std::erase(_trees, ref);
         if (TreeController* tree = ref.Get()) Engine::Tween::Scale(tree->GetTransform(), Engine::Vector3(0), 1.0f);
@@ -64,8 +84,9 @@ void CrowdChopping::SendMembersToTrees(CrowdController& crowd) {
         const Engine::Vector3 position = other->GetTransform().Position();
         TreeController* nearest = nullptr;
         float best = std::numeric_limits<float>::infinity();
-        for (const auto& ref : _trees) {
-            TreeController* tree = ref.Get();
+        _grid.Near(position, std::min(findRadius, kNoTreeBeyond), _nearOther);
+        for (const int index : _nearOther) {
+            TreeController* tree = _trees[static_cast<std::size_t>(index)].Get();
             if (!tree) continue;
             const float distance = Engine::Math::Distance(position, tree->GetTransform().Position());
             if (distance < findRadius && distance < kNoTreeBeyond && distance < best) {

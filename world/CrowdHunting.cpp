@@ -24,11 +24,24 @@ void CrowdHunting::Start(CrowdController& /*crowd*/) {
     for (auto* animal : Engine::FindObjectsOfType<AnimalController>()) _animals.emplace_back(animal);
 }
 
+void CrowdHunting::BeginFrame(CrowdController& /*crowd*/) { _gridStale = true; }
+
 void CrowdHunting::Scan(CrowdController& /*crowd*/, CavemanCharacterController& member, int /*membersId*/) {
     const float radius = _configMain ? _configMain->SpearShotRadius : 0.0f;
     const float interval = _configMain ? _configMain->SpearShotIntervalS : 0.0f;
-    for (const auto& ref : _animals) {
-        AnimalController* animal = ref.Get();
+    if (_gridStale || _gridFrame != Engine::Time::FrameCount()) {
+        _grid.Reset(radius);
+        for (std::size_t i = 0; i < _animals.size(); ++i)
+            if (const AnimalController* animal = _animals[i].Get())
+                _grid.Add(static_cast<int>(i), animal->GetTransform().Position());
+        _grid.Finish();
+        _gridStale = false;
+        _gridFrame = Engine::Time::FrameCount();
+    }
+    // Only the animals within the radius can pass the test below.
+    _grid.Near(member.GetTransform().Position(), radius, _near);
+    for (const int index : _near) {
+        AnimalController* animal = _animals[static_cast<std::size_t>(index)].Get();
         if (!animal || animal->Dead()) continue;
         const Engine::Vector3 from = member.GetTransform().Position();
         const Engine::Vector3 to = animal->GetTransform().Position();

@@ -3,7 +3,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Instantiate.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "framework/PhysicsLayers.h"
 #include "framework/Tools.h"
 
 namespace Ombrask::Pool {
@@ -25,6 +27,8 @@ Engine::GameObject* SpearPool::Create() {
     }
     Engine::GameObject& copy = Engine::Instantiate(*prefab, Engine::Vector3(0), Engine::Math::Identity(), &GetTransform());
     copy.SetActive(false);
+    if (auto* collider = copy.GetComponent<Engine::Collider>())
+        Velkor::Common::SetPhysicsLayer(*collider, Velkor::Common::PhysicsLayer::Spear);
     _pool.emplace_back(copy);
     PoolSizeInfo = static_cast<int>(_pool.size());
     return &copy;

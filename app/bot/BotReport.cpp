@@ -165,6 +165,7 @@ nlohmann::json BotReport::ToJson() const {
     json["pools"] = PoolPeaks;
     json["peakMemoryKiB"] = PeakMemoryKiB;
     json["errorLines"] = ErrorLines;
+    json["frameTimes"] = FrameTimes.ToJson();
     return json;
 }
 
@@ -202,6 +203,16 @@ std::string BotReport::ToHtml() const {
     for (const auto& [pool, peak] : PoolPeaks) html += fmt::format("<tr><td>{}</td><td>{}</td></tr>\n", Escape(pool), peak);
     html += fmt::format("</table>\n<p>Peak memory {:.1f} MB; error lines {}.</p>\n", static_cast<double>(PeakMemoryKiB) / 1024.0,
                         ErrorLines);
+    const BotFrameTimes::Summary frames = FrameTimes.Frames(), unbaked = FrameTimes.FramesWithoutBakes(),
+                                 loads = FrameTimes.SceneLoads();
+    html += fmt::format("<h2>Frame times</h2>\n<table><tr><th></th><th>Count</th><th>Median (ms)</th><th>99th percentile (ms)</th>"
+                        "<th>Max (ms)</th><th>Over {} ms</th></tr>\n",
+                        BotFrameTimes::FrameBudgetMs);
+    for (const auto& [name, summary] : {std::pair{"frames of play", frames}, std::pair{"of them, without navigation bakes", unbaked},
+                                        std::pair{"scene loads", loads}})
+        html += fmt::format("<tr><td>{}</td><td>{}</td><td>{:.3f}</td><td>{:.3f}</td><td>{:.3f}</td><td>{}</td></tr>\n", name,
+                            summary.Count, summary.MedianMs, summary.P99Ms, summary.MaxMs, summary.Over16_7);
+    html += "</table>\n";
     return html + "</body></html>\n";
 }
 

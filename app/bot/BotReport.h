@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/bot/BotFrameTimes.h"
+
 namespace Ombrask::App {
 
 struct BotMission {
@@ -60,6 +62,7 @@ public:
     std::map<std::string, int> PoolPeaks;
     long long PeakMemoryKiB = 0;  // the process's peak resident memory, 0 when unknown
     int ErrorLines = 0;           // error lines the game logged during the run
+    BotFrameTimes FrameTimes;     // how long each frame took to simulate
 
     void MissionStarted(int index, std::string name, std::string type, int goal, double seconds);
     /// Ends the mission under way, if any.

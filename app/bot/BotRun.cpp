@@ -3,11 +3,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "app/bot/Bot.h"
 #include "app/bot/BotReport.h"
@@ -48,6 +52,14 @@ public:
 private:
     std::filesystem::path _path;
 };
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kBakedLine = "Navigation mesh baked in";
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // The process's peak resident memory (VmHWM), in KiB; 0 where /proc does not say.
 long long PeakResidentKiB() {
@@ -93,13 +105,23 @@ int RunBot(const BotOptions& options) {
         // A phone held upright.
         Engine::Input::Reset();
         Engine::Input::SetScreenSize({1080, 1920});
+        report.FrameTimes.Reserve(frames);
+        const auto loadStart = Clock::now();
         if (!runtime.LoadScene("CampScene")) {
             std::fprintf(stderr, "ombrask: the bot cannot start: the camp could not be loaded (see the lines above)\n");
             return 1;
         }
+        report.FrameTimes.SceneLoaded(MillisecondsSince(loadStart));
+        // The navigation world says when it bakes; those frames are also counted apart.
+        Engine::LogCapture lines;
         for (long long frame = 1; frame <= frames && !runtime.HasQuit(); ++frame) {
+            const std::uint64_t loads = runtime.SceneLoadCount();
+            const auto frameStart = Clock::now();
             runtime.Frame();
+            const double milliseconds = MillisecondsSince(frameStart);
             const double seconds = static_cast<double>(frame) / kFramesPerSecond;
+            report.FrameTimes.Frame(milliseconds, runtime.SceneLoadCount() != loads, lines.Contains(kBakedLine), seconds);
+            lines.Clear();
             bot.AfterFrame(seconds);
             if (frame % kProgressFrames == 0 || frame == frames) std::fprintf(stderr, "%s\n", bot.ProgressLine(seconds).c_str());
         }
@@ -114,6 +136,7 @@ int RunBot(const BotOptions& options) {
                          static_cast<long long>(recorder.EventCount()), static_cast<long long>(ran));
         }
     }
+    report.FrameTimes.Finish();
     report.MissionEnded("unfinished", options.Minutes * 60.0);
     report.PeakMemoryKiB = PeakResidentKiB();
     report.ErrorLines = Engine::Debug::ErrorCount();
@@ -123,6 +146,11 @@ int RunBot(const BotOptions& options) {
     for (const auto& [pool, peak] : report.PoolPeaks) pools += (pools.empty() ? "" : ", ") + pool + " " + std::to_string(peak);
     std::fprintf(stderr, "bot: pools at their largest: %s; peak memory %.1f MB; %d error lines\n", pools.empty() ? "none" : pools.c_str(),
                  static_cast<double>(report.PeakMemoryKiB) / 1024.0, report.ErrorLines);
+    std::fprintf(stderr, "bot: simulation time per frame: %s\n", report.FrameTimes.Line().c_str());
+    std::string slowest;
+    for (const auto& slow : report.FrameTimes.SlowestWithoutBakes())
+        slowest += fmt::format("{}{:.2f} ms at {:.2f} s", slowest.empty() ? "" : ", ", slow.Milliseconds, slow.Seconds);
+    if (!slowest.empty()) std::fprintf(stderr, "bot: the longest frames without navigation bakes: %s\n", slowest.c_str());
     if (!options.ReportDir.empty()) {
         std::string error;
         if (!report.Write(options.ReportDir, error)) {

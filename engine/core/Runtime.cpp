@@ -422,6 +422,7 @@ Scene& Runtime::CreateScene(std::string name) {
 }
 
 bool Runtime::LoadScene(std::string_view nameOrPath) {
+    ++_sceneLoads;
     SceneSource::Entry entry;
     if (!_source || !_source->Resolve(nameOrPath, entry)) {
         Debug::LogError("Scene '" + std::string(nameOrPath) +

@@ -13,6 +13,7 @@
 // exception log and the frame goes on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,6 +89,9 @@ public:
     bool LoadScene(std::string_view nameOrPath);
     /// Loads the scene at the end of the current frame.
     void RequestLoadScene(std::string_view nameOrPath);
+    /// How many scene loads began so far (by LoadScene, or a request at a frame's end),
+    /// whether or not they succeeded; a frame that raised it loaded a scene.
+    std::uint64_t SceneLoadCount() const { return _sceneLoads; }
     Scene* ActiveScene() const { return _active; }
     /// The scene of objects that survive scene loads.
     Scene& PersistentScene() { return *_persistent; }
@@ -146,6 +150,7 @@ private:
     SceneSource* _source = nullptr;
     std::string _requestedScene;
     bool _sceneRequested = false;
+    std::uint64_t _sceneLoads = 0;
     bool _quit = false;
     int _batch = 0;
 

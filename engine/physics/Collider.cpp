@@ -1,3 +1,4 @@
+// The collider components: joining and leaving the world, and changes with effect at once.
 #include "engine/physics/Collider.h"
 
 #include "engine/core/GameObject.h"
@@ -26,6 +27,12 @@ void Collider::OnDisable() {
 void Collider::ShapeChanged() {
     if (!_entry) return;
     if (PhysicsWorld* world = PhysicsWorld::CurrentOrNull()) world->Rebind(GetGameObject());
+}
+
+void Collider::SetLayer(int layer) {
+    if (layer == Layer) return;
+    Layer = layer;
+    ShapeChanged();
 }
 
 void CapsuleCollider::SetRadius(float radius) {

@@ -48,15 +48,23 @@ public:
     /// How much of the speed a contact gives back, in [0, 1]; two touching colliders
     /// bounce by the product of theirs (so a bouncing ball needs a bouncy floor too).
     float Bounciness = 0;
+    /// The collision layer, 0 to 31 (see CollisionLayers.h): the collider is tested only
+    /// against colliders on layers that meet this one. A change made through the field
+    /// is picked up by the next physics step; SetLayer applies it at once.
+    int Layer = 0;
 
     /// The enabled Rigidbody on the same object, or null for a static collider.
     Rigidbody* AttachedRigidbody() const;
+    /// Moves the collider to another layer with effect at once: its pairs with layers
+    /// the new one does not meet end at the next step (with exits), and new ones begin then.
+    void SetLayer(int layer);
 
     template <class B>
     static void Describe(B& type) {
         type.Field("IsTrigger", &Collider::IsTrigger)
             .Field("Center", &Collider::Center)
-            .Field("Bounciness", &Collider::Bounciness);
+            .Field("Bounciness", &Collider::Bounciness)
+            .Field("Layer", &Collider::Layer).Range(0, 31);
     }
 
     void OnEnable() override;

@@ -5,12 +5,14 @@
 #include <cassert>
 #include <cmath>
 #include <exception>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BulletIncludes.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CollisionLayers.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace Engine {
@@ -29,6 +31,21 @@ public:
     }
 };
 
+// The broadphase's pair filter: Bullet's groups and masks (static solids never pair
+// with each other), then the collision layers (each Bullet object carries its
+// collider's layer in the second user index). A pair refused here is never made, so
+// it costs neither a narrowphase test nor a place in the pair cache.
+class LayerFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+        return CollisionLayers::Meet(objectA->getUserIndex2(), objectB->getUserIndex2());
+    }
+};
+
 }  // namespace
 
 // Bullet's pieces, owned together and torn down in reverse order of construction.
@@ -39,6 +56,12 @@ struct PhysicsWorld::Bullet {
     btSequentialImpulseConstraintSolver Solver;
     btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Configuration};
     btEmptyShape Empty;  // the shape of a body without colliders
+    LayerFilter Filter;
+    std::uint64_t LayersVersion = CollisionLayers::Version();  // the table the pairs were made under
+
+    Bullet() {
+        World.getPairCache()->setOverlapFilterCallback(&Filter);
+    }
 };
 
 struct PhysicsWorld::ColliderEntry {
@@ -54,6 +77,7 @@ struct PhysicsWorld::ColliderEntry {
     ColliderShape Described;
     Vector3 Center{0}, Scale{1};
     bool Trigger = false;
+    int Layer = 0;  // as the field said; the Bullet object holds 0 for a layer out of range
 
     /// The shape as the Bullet object holds it.
     btCollisionShape* Placed() const { return Compound ? static_cast<btCollisionShape*>(Compound.get()) : Shape.get(); }
@@ -164,6 +188,15 @@ int GroupOf(const Collider& collider) {
         if (body && body->IsActiveAndEnabled()) return static_cast<int>(at->GetGameObject().Id().Index);
     }
     return static_cast<int>(collider.GetGameObject().Id().Index);
+}
+
+// The layer a collider's Bullet object carries: its own, or 0 (with an error line
+// naming the object) when the field holds no layer.
+int UsableLayer(const Collider& collider) {
+    if (CollisionLayers::Valid(collider.Layer)) return collider.Layer;
+    Debug::LogError(collider.GetGameObject().Name() + ": Collider.Layer is " + std::to_string(collider.Layer) +
+                    "; layers are 0 to " + std::to_string(CollisionLayers::Count - 1) + ", so it is on layer 0");
+    return 0;
 }
 
 bool Listening(const Component& component) {
@@ -366,6 +399,7 @@ void PhysicsWorld::Rebind(GameObject& object) {
         entry.Center = collider->Center;
         entry.Scale = scale;
         entry.Trigger = collider->IsTrigger;
+        entry.Layer = collider->Layer;
         entry.Shape = MakeShape(entry.Described, scale);
         // A shape off its object's origin is placed by offsetting its Bullet object; only
         // the shape of a body that physics moves needs a compound (a second level of tests
@@ -392,6 +426,7 @@ void PhysicsWorld::Rebind(GameObject& object) {
         entry.Object->setCollisionFlags(flags);
         // Moved by scripts at any time: never put to sleep, so overlaps are always tested.
         entry.Object->forceActivationState(DISABLE_DEACTIVATION);
+        entry.Object->setUserIndex2(UsableLayer(*collider));
         int group = 0, mask = 0;
         FilterFor(entry.Trigger, false, group, mask);
         world.addCollisionObject(entry.Object.get(), group, mask);
@@ -428,6 +463,7 @@ void PhysicsWorld::Rebind(GameObject& object) {
             rigid.setLinearVelocity(ToBullet(rigidbody._velocity));
             rigid.setAngularVelocity(ToBullet(rigidbody._angularVelocity));
         }
+        rigid.setUserIndex2(main ? UsableLayer(*main->Owner) : 0);
         int group = 0, mask = 0;
         FilterFor(main && main->Trigger, bodyMoves, group, mask);
         if (!main) mask = 0;  // nothing to touch
@@ -455,12 +491,16 @@ void PhysicsWorld::FixedStep() {
 }
 
 void PhysicsWorld::PosesIn(float step) {
-    // Sizes, centres, scales or trigger flags changed through the fields.
+    // Sizes, centres, scales, trigger flags or layers changed through the fields; after
+    // a change to the layer table every object is rebuilt, so that its pairs obey it.
     _rebinds.clear();
+    const bool layersChanged = _bullet->LayersVersion != CollisionLayers::Version();
+    _bullet->LayersVersion = CollisionLayers::Version();
     for (const auto& entry : _colliders) {
         const Collider& collider = *entry->Owner;
-        if (entry->Described != collider.Shape() || entry->Center != collider.Center ||
-            entry->Trigger != collider.IsTrigger || entry->Scale != collider.GetTransform().LossyScale())
+        if (layersChanged || entry->Described != collider.Shape() || entry->Center != collider.Center ||
+            entry->Trigger != collider.IsTrigger || entry->Layer != collider.Layer ||
+            entry->Scale != collider.GetTransform().LossyScale())
             _rebinds.emplace_back(collider.GetGameObject());
     }
     for (const auto& entry : _bodies)

@@ -7,10 +7,14 @@
 // when the Runtime's persistent scene unloads (Quit or the Runtime's end); by
 // then every collider has left it. A later Runtime gets a fresh world.
 //
+// Which colliders are tested against each other: two static solids never are, and
+// otherwise only colliders whose layers meet (CollisionLayers.h); the parts of one
+// body never touch each other.
+//
 // One step, in order:
 //   1. poses in: static and kinematic colliders take their Transform's pose;
 //      dynamic bodies whose Transform a script moved are teleported there;
-//      velocities, forces and size changes set since the last step apply
+//      velocities, forces, size and layer changes set since the last step apply
 //   2. the Bullet step of Time::FixedDeltaTime()
 //   3. poses out: each dynamic body's Transform takes the simulated pose
 //   4. trigger contacts: overlaps that began or ended this step are collected,

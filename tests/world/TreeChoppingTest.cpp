@@ -138,6 +138,30 @@ TEST_F(TreeChoppingTest, AChopperInsideTwoTreesChopsTheEarlierOneNotTheNearer) {
     EXPECT_EQ(nearer.WoodCapacity, 10.0f);
 }
 
+// A tree that runs out leaves the scan at once; the turns after it, in the same frame
+// and later, still find each remaining tree (the earlier trees' places move up).
+TEST_F(TreeChoppingTest, TurnsAfterATreeRunsOutStillFindTheTreesBehindIt) {
+    // Each stands clear of the members, whose agents its obstacle would push away.
+    Tree& spent = AddTree({1.0f, 0, 0}, 0);   // the chief's first: it leaves at the first chop
+    Tree& far = AddTree({-3.2f, 0, 0});       // only the second member's
+    Tree& beside = AddTree({0, 0, 1.2f});     // the chief's next
+    AddWoodPool();
+    AddCrowd({0, 1}, {0, 0, 0});  // the second member stands at (-2, 0, 0)
+    Begin();
+    StopGathering(Member(0));
+    StopGathering(Member(1));
+    ASSERT_TRUE(UntilChop(Member(0)));
+    EXPECT_EQ(Member(1).LastChopTime, Member(0).LastChopTime) << "the second member chops its own tree in that frame";
+    Frames(18);
+    EXPECT_EQ(spent.WoodCapacity, -1.0f);
+    EXPECT_EQ(far.WoodCapacity, 9.0f);
+    EXPECT_EQ(beside.WoodCapacity, 10.0f);
+    ASSERT_TRUE(UntilChop(Member(0)));
+    Frames(18);
+    EXPECT_EQ(beside.WoodCapacity, 9.0f) << "the chief's next chop goes to the tree behind the spent one";
+    EXPECT_EQ(spent.WoodCapacity, -1.0f) << "a tree that left the scan is never chopped again";
+}
+
 // Where a member goes while the chief chops: one unit from its nearest tree, the
 // earlier one in the scene on a tie.
 struct NearestTreeCase {
