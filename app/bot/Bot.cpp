@@ -83,13 +83,18 @@ constexpr float kUnderfoot = 1.2f;  // a wheat patch this near is under the chie
 Bot::Bot(BotReport& report) : _report(report), _lookups(std::make_unique<SceneLookups>()) {
     // A rewarded video counts as watched when it pays out (it has played to its end).
     _rewardPaid = Engine::Vendor::AdNetwork::Rewarded().OnReceivedReward.Subscribe(
-        [this](const auto&...) { ++_report.Ads["rewarded"].Watched; });
+        [this](const auto&...) {
+            ++_report.Ads["rewarded"].Watched;
+            _report.Note(_now, "adWatched", "rewarded");
+        });
 }
 Bot::~Bot() = default;
 
 void Bot::AfterFrame(double seconds) {
     _finger.AfterFrame();
     ++_frame;
+    if (!_scene.empty()) _report.SceneSeconds[_scene] += seconds - _now;
+    _now = seconds;
     Observe(seconds);
     // A player's eye and hand work a few times a second, not at every frame; the
     // stick stays where it was in between.
@@ -145,14 +150,34 @@ void Bot::Observe(double seconds) {
     if (_frame % 60 == 0) NotePools();
     if (_frame % 15 == 0)
         for (Caveman* caveman : Engine::FindObjectsOfType<Caveman>(true))
-            if (caveman->IsDead() && _dead.insert(caveman).second) ++_report.Deaths;
+            if (caveman->IsDead() && _dead.insert(caveman).second) {
+                ++_report.Deaths;
+                _report.Note(seconds, "death");
+            }
 
     if (_state) {
         _report.NeutralsTotal = static_cast<int>(_state->NeutralUnitsState.size());
         _report.NeutralsCollected = static_cast<int>(std::count(_state->NeutralUnitsState.begin(), _state->NeutralUnitsState.end(), true));
         _report.CampfireLit = _state->GetBuildingLevel("Campfire") > 0;
-        for (const auto& building : _state->BuildingStates)
-            if (building) _report.BuildingLevels[building->BuildingId] = building->BuildingLevel;
+        for (const auto& building : _state->BuildingStates) {
+            if (!building) continue;
+            int& level = _report.BuildingLevels[building->BuildingId];
+            if (building->BuildingLevel > level)
+                _report.Note(seconds, "built", fmt::format("{} {}", building->BuildingId, building->BuildingLevel));
+            level = building->BuildingLevel;
+        }
+        // What came into the stock and what left it, frame by frame.
+        const std::array<std::pair<const char*, int>, 3> stock{
+            {{"wood", _state->ResWood}, {"food", _state->ResFood}, {"skins", _state->ResSkins}}};
+        for (std::size_t i = 0; i < stock.size(); ++i) {
+            if (_stockSeen) {
+                BotFlow& flow = _report.Flows[stock[i].first];
+                const int change = stock[i].second - _lastStock[i];
+                (change > 0 ? flow.Earned : flow.Spent) += std::abs(change);
+            }
+            _lastStock[i] = stock[i].second;
+        }
+        _stockSeen = true;
         if (seconds + 1e-9 >= _nextSample) {
             _report.Samples.push_back({seconds, _state->ResWood, _state->ResFood, _state->ResSkins,
                                        static_cast<int>(_state->Crowd.size())});
@@ -166,9 +191,13 @@ void Bot::Observe(double seconds) {
         _adRewarded = ad.Kind == Engine::Vendor::AdKind::Rewarded;
         _adClosedByTap = false;
         ++_report.Ads[_adRewarded ? "rewarded" : "interstitial"].Shown;
+        _report.Note(seconds, "adShown", _adRewarded ? "rewarded" : "interstitial");
     }
     // An interstitial sat through until its close button could be tapped.
-    if (!ad.Showing && _adShowing && !_adRewarded && _adClosedByTap) ++_report.Ads["interstitial"].Watched;
+    if (!ad.Showing && _adShowing && !_adRewarded && _adClosedByTap) {
+        ++_report.Ads["interstitial"].Watched;
+        _report.Note(seconds, "adWatched", "interstitial");
+    }
     _adShowing = ad.Showing;
 }
 
@@ -502,6 +531,7 @@ void Bot::Act(const Action& action, double seconds) {
         if (action.Button && seconds - _lastTapAt >= kTapPause && !_finger.Tapping() && _finger.Tap(*action.Button)) {
             _lastTapAt = seconds;
             if (action.Counts) ++*action.Counts;
+            if (action.Counts == &_report.Purchases) _report.Note(seconds, "purchase");
         }
         return;
     }

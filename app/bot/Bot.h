@@ -5,6 +5,7 @@
 // run's BotReport. It never writes the game's state nor calls the game's operations.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ private:
     BotReport& _report;
     std::unique_ptr<SceneLookups> _lookups;
     long long _frame = 0;
+    double _now = 0;  // the simulated seconds of the last frame looked at
+    std::array<int, 3> _lastStock{};  // wood, food and skins at the last look
+    bool _stockSeen = false;
     BotFinger _finger;
     std::string _doing = "starting";
     std::string _scene;
