@@ -71,7 +71,7 @@ std::string ComparePage(const nlohmann::json& comparison) {
                         a.value("gamesCounted", 0), b.value("gamesCounted", 0), a.value("minutes", 0.0), b.value("minutes", 0.0),
                         comparison.value("sameSeeds", false) ? ", on the same seeds" : "; the seeds differ");
     html += "<p>A row is marked when the medians differ by more than twice the standard error of the difference: each "
-            "median's standard error is taken as 0.93 &times; IQR / &radic;n (n the games that won it, IQR the spread "
+            "median's standard error is taken as 0.93 × IQR / √n (n the games that won it, IQR the spread "
             "between its 25th and 75th percentiles), and the two are added in quadrature. That is about the 95 % level; "
             "a mission won in fewer than three games on either side is not marked.</p>\n";
     html += "<table><tr><th>#</th><th>Mission</th><th>A won</th><th>A median</th><th>A 90th</th><th>B won</th><th>B median</th>"

@@ -51,8 +51,8 @@ std::vector<MissionStretch> Stretches(const nlohmann::json& gameReport);
 
 struct SummaryInfo {
     double Minutes = 0;
-    std::string StartTime;
-    std::string Assets;
+    std::string StartTime{};
+    std::string Assets{};
     /// Missions in the campaign's list: a game has played it through once it has won
     /// that many (0: not known, every game counts as still going).
     int CampaignLength = 0;

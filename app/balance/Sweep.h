@@ -41,6 +41,7 @@ struct SweepPlan {
 
     nlohmann::json ToJson() const;
     /// Reads a plan written by ToJson; false with `error` naming the field on bad input.
+    /// ReportDir is left as it was: the folder the plan is read from is the report's.
     static bool FromJson(const nlohmann::json& json, SweepPlan& plan, std::string& error);
 };
 

@@ -163,7 +163,7 @@ nlohmann::json BotReport::ToJson() const {
 
 std::string BotReport::ToHtml() const {
     std::string html =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>ombrask bot report</title>\n"
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/><title>ombrask bot report</title>\n"
         "<style>body{font-family:sans-serif;margin:24px;background:#f3efe4;color:#2b2418}"
         "table{border-collapse:collapse}td,th{border:1px solid #bbb;padding:3px 8px;text-align:left}"
         "h2{margin-top:28px}svg{display:block;width:100%;height:auto}</style></head><body>\n";
