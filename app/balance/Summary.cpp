@@ -134,8 +134,10 @@ nlohmann::json Summarise(const std::vector<GameResult>& games, const SummaryInfo
     std::vector<double> campaignDone;
     std::map<std::string, std::vector<double>> earned, spent;
     std::map<std::string, std::vector<double>> firstRaised;  // building: minutes, of the games that raised it
-    std::vector<double> campShares;
+    std::vector<double> campShares, wallSeconds, memory;
     for (const GameResult* game : counted) {
+        if (game->WallSeconds > 0) wallSeconds.push_back(game->WallSeconds);
+        if (Number(game->Report, "peakMemoryKiB") > 0) memory.push_back(Number(game->Report, "peakMemoryKiB") / 1024.0);
         const nlohmann::json& report = game->Report;
         const std::vector<MissionStretch> stretches = Stretches(report);
         for (const MissionStretch& stretch : stretches) {
@@ -197,6 +199,8 @@ nlohmann::json Summarise(const std::vector<GameResult>& games, const SummaryInfo
                            {"missionsWon", won},
                            {"campaignDoneSeconds", done < 0 ? nlohmann::json() : nlohmann::json(done)},
                            {"deaths", Number(report, "deaths")},
+                           {"wallSeconds", game->WallSeconds},
+                           {"peakMemoryMiB", Number(report, "peakMemoryKiB") / 1024.0},
                            {"purchases", Number(report, "purchases")},
                            {"buildingsFirstRaisedMinute", buildings},
                            {"resources", resources},
@@ -281,6 +285,9 @@ nlohmann::json Summarise(const std::vector<GameResult>& games, const SummaryInfo
         buildings[id] = {{"gamesRaised", minutes.size()}, {"firstRaisedMinute", Spread::Of(minutes).ToJson()}};
     summary["buildings"] = buildings;
     summary["campShare"] = Spread::Of(campShares).ToJson();
+    // The cost of a game: wall seconds (when the sweep timed it) and peak resident memory.
+    summary["wallSeconds"] = Spread::Of(wallSeconds).ToJson();
+    summary["peakMemoryMiB"] = Spread::Of(memory).ToJson();
     std::vector<double> wins;
     for (const nlohmann::json& game : perGame) wins.push_back(game["missionsWon"].get<double>());
     summary["missionsWon"] = Spread::Of(wins).ToJson();

@@ -191,7 +191,7 @@ std::vector<GameResult> RunSweep(const SweepPlan& plan, int jobs, std::FILE* pro
         std::fflush(progress);
     };
 
-    while (done < static_cast<int>(results.size())) {
+    const auto startGames = [&] {
         while (running.size() < static_cast<std::size_t>(jobs) && next < plan.Seeds.size()) {
             const std::uint64_t seed = plan.Seeds[next];
             fs::remove_all(plan.GameDir(seed), failed);
@@ -208,7 +208,10 @@ std::vector<GameResult> RunSweep(const SweepPlan& plan, int jobs, std::FILE* pro
                 running.push_back(std::move(game));
             }
             ++next;
-        }
+    }
+    };
+    while (done < static_cast<int>(results.size())) {
+        startGames();
         bool finishedOne = false;
         for (auto it = running.begin(); it != running.end();) {
             const double ran = std::chrono::duration<double>(Clock::now() - it->Started).count();
@@ -231,6 +234,7 @@ std::vector<GameResult> RunSweep(const SweepPlan& plan, int jobs, std::FILE* pro
                 ++it;
             }
         }
+        if (finishedOne) startGames();
         draw(finishedOne);
         if (!finishedOne) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -77,6 +77,8 @@ constexpr long long kThinkEveryFrames = 3;
 constexpr float kPickupReach = 12;  // a pickup this near is worth the detour from the hunt
 constexpr float kPickupFar = 80;    // with the game all down, any pickup in sight
 constexpr float kUnderfoot = 1.2f;  // a wheat patch this near is under the chief
+constexpr double kGiveUpSeconds = 15;  // walking this long without coming nearer gives the target up
+constexpr double kStraightSeconds = 10;  // then the zones are not walked round for this long
 
 }  // namespace
 
@@ -129,6 +131,8 @@ void Bot::Observe(double seconds) {
         _errand = Errand::None;
         _complete.Open = _revive.Open = false;
         _finger.Release();
+        _givenUp.clear();
+        _walkSince = -1;
     }
     if (isMission && _state && _missionStartCounter < 0) {
         _missionStartCounter = _state->CurrentMission;
@@ -455,7 +459,7 @@ Bot::Action Bot::Chop(const std::string& why) const {
     const TreeController* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
     for (const TreeController* tree : Engine::FindObjectsOfType<TreeController>())
-        if (tree->WoodCapacity > 0 && Flat(tree->GetTransform().Position(), chief) < best) {
+        if (tree->WoodCapacity > 0 && !GivenUp(tree->GetTransform().Position()) && Flat(tree->GetTransform().Position(), chief) < best) {
             best = Flat(tree->GetTransform().Position(), chief);
             nearest = tree;
         }
@@ -473,7 +477,7 @@ Bot::Action Bot::Hunt(const std::string& why) const {
     // The skins of the game already down come first: they lie where the animal fell,
     // and only a caveman's touch puts them in the stock.
     const bool game = AnyAnimal();
-    if (const Engine::GameObject* pickup = NearestPickup(chief, game ? kPickupReach : kPickupFar))
+    if (const Engine::GameObject* pickup = NearestPickup(chief, game ? kPickupReach : kPickupFar, _givenUp))
         return {.What = Action::Kind::Walk, .Target = pickup->GetTransform().Position(), .StopDistance = 0.2f,
                 .Why = "picking up " + pickup->Tag()};
     const Ombrask::Controllers::AnimalController* nearest = nullptr;
@@ -500,7 +504,7 @@ Bot::Action Bot::Harvest(const std::string& why) const {
     bool anyWheat = false;
     for (const auto* wheat : Engine::FindObjectsOfType<Ombrask::Controllers::WheatController>()) {
         anyWheat = true;
-        if (wheat->Gathered()) continue;
+        if (wheat->Gathered() || GivenUp(wheat->GetTransform().Position())) continue;
         const float distance = Flat(wheat->GetTransform().Position(), chief);
         // A patch that ripens under the chief's feet is only harvested by walking in
         // again: it counts only once he has stepped off.
@@ -542,6 +546,17 @@ void Bot::Act(const Action& action, double seconds) {
 
     const Engine::Vector3 chief = crowd->Chief()->GetTransform().Position();
     const float distance = Flat(action.Target, chief);
+    // A still target (a pickup, a tree, wheat) not come a metre nearer to in a while is given up.
+    if (_walkSince < 0 || Flat(action.Target, _walkTarget) > 0.5f || distance < _walkBest - 1.0f) {
+        _walkTarget = action.Target;
+        _walkBest = distance;
+        _walkSince = seconds;
+    } else if (seconds - _walkSince > kGiveUpSeconds && !action.For) {
+        _givenUp.push_back(action.Target);
+        _walkSince = -1;
+        // Held back by the way round a building's zone, most likely: straight through for a while.
+        _straightUntil = seconds + kStraightSeconds;
+    }
     if (distance <= action.StopDistance) {
         _finger.Release();
         _lastChief = chief;
@@ -558,7 +573,8 @@ void Bot::Act(const Action& action, double seconds) {
             }
     // Round the zones of the buildings on the way, which would take the stock.
     const Engine::Vector2 flatChief(chief.x, chief.z);
-    const Engine::Vector2 aim = AroundZones(flatChief, Engine::Vector2(towards.x, towards.z), ZonesToAvoid(action.For));
+    const Engine::Vector2 aim = AroundZones(flatChief, Engine::Vector2(towards.x, towards.z),
+                                            seconds < _straightUntil ? std::vector<ZoneBox>() : ZonesToAvoid(action.For));
     Engine::Vector2 direction = aim - flatChief;
     // Stuck against a rock or a wall: step aside for a moment, alternating sides.
     if (seconds - _lastChiefAt > 1.5) {
@@ -588,6 +604,10 @@ void Bot::NotePools() {
         using Kind = Ombrask::Pool::CollectablePool::ResType;
         note(pool->ResourceType == Kind::WOOD ? "wood" : pool->ResourceType == Kind::MEAT ? "meat" : "skins", pool->Pickups().size());
     }
+}
+
+bool Bot::GivenUp(Engine::Vector3 at) const {
+    return std::any_of(_givenUp.begin(), _givenUp.end(), [&](Engine::Vector3 a) { return Flat(a, at) < kGivenUpRadius; });
 }
 
 std::vector<ZoneBox> Bot::ZonesToAvoid(const Building* except) const {

@@ -70,7 +70,12 @@ std::string Timeline(const std::vector<BotMission>& missions, double minutes) {
         const double end = (mission.EndSeconds < 0 ? minutes * 60.0 : mission.EndSeconds) / 60.0;
         const char* color = mission.Outcome == "won" ? "#3c8c3c" : mission.Outcome == "lost" ? "#b83a2e" : "#999";
         plot.Box(mission.StartSeconds / 60.0, row + 0.15, end, row + 0.85, color, "none", mission.Name);
-        plot.Label(end, row + 0.7, fmt::format("{} {} ({})", mission.Index, mission.Name, mission.Outcome));
+        // After the bar when there is room, else before it: never cut at the right edge.
+        const std::string label = fmt::format("{} {} ({})", mission.Index, mission.Name, mission.Outcome);
+        if (plot.Fits(end, label))
+            plot.Label(end, row + 0.7, label);
+        else
+            plot.LabelBefore(mission.StartSeconds / 60.0, row + 0.7, label);
         row += 1;
     }
     return plot.Finish();

@@ -134,7 +134,7 @@ bool AnyAnimal() {
     return false;
 }
 
-const Engine::GameObject* NearestPickup(Engine::Vector3 from, float within) {
+const Engine::GameObject* NearestPickup(Engine::Vector3 from, float within, const std::vector<Engine::Vector3>& avoid) {
     using Ombrask::Pool::CollectablePool;
     const Engine::GameObject* nearest = nullptr;
     float best = within;
@@ -146,6 +146,7 @@ const Engine::GameObject* NearestPickup(Engine::Vector3 from, float within) {
             const Engine::Vector3 at = pickup->GetTransform().Position();
             // Put away under the ground after its gathering, or still up in the air.
             if (at.y < -1.0f || at.y > 2.5f) continue;
+            if (std::any_of(avoid.begin(), avoid.end(), [&](Engine::Vector3 a) { return Flat(a, at) < kGivenUpRadius; })) continue;
             if (const float distance = Flat(at, from); distance <= best) {
                 best = distance;
                 nearest = pickup;

@@ -83,14 +83,17 @@ float Flat(Engine::Vector3 a, Engine::Vector3 b);
 const char* TypeName(Template::Configs::MissionType type);
 /// The stock of one resource.
 int Stock(const Template::Data::DataGameState& state, Template::Configs::ResType type);
+/// Targets within this flat distance of a given-up point are left alone, in metres.
+constexpr float kGivenUpRadius = 0.75f;
+
 /// Whether any animal of the scene still lives.
 bool AnyAnimal();
 /// Whether any tree of the scene still has wood.
 bool AnyTree();
 /// The nearest pickup lying on the ground that adds to the stock when a caveman
 /// touches it (wood or a skin; meat adds nothing), no farther than `within` from
-/// `from`; null when there is none.
-const Engine::GameObject* NearestPickup(Engine::Vector3 from, float within);
+/// `from`, and not within kGivenUpRadius of a point of `avoid`; null when there is none.
+const Engine::GameObject* NearestPickup(Engine::Vector3 from, float within, const std::vector<Engine::Vector3>& avoid = {});
 
 struct Amounts {
     int Wood = 0;

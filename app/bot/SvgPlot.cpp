@@ -153,6 +153,15 @@ void SvgPlot::Label(double x, double y, const std::string& text, double size, co
                          Y(y), size, color, turned ? " text-anchor=\"end\"" : "", EscapeXml(text));
 }
 
+void SvgPlot::LabelBefore(double x, double y, const std::string& text, double size, const std::string& color) {
+    _body += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"{:g}\" fill=\"{}\" text-anchor=\"end\">{}</text>\n", X(x) - 4,
+                         Y(y), size, color, EscapeXml(text));
+}
+
+bool SvgPlot::Fits(double x, const std::string& text, double size) const {
+    return X(x) + 4 + static_cast<double>(text.size()) * size * kCharacterWidth <= _settings.Width - 2;
+}
+
 void SvgPlot::RowLabel(double y, const std::string& text, double size) {
     _body += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"{:g}\" text-anchor=\"end\">{}</text>\n", _settings.Left - 7,
                          Y(y) + size / 3, size, EscapeXml(text));

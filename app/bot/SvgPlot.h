@@ -60,6 +60,10 @@ public:
     /// Text at (x, y) in data units, starting there; turned to end there when it would
     /// run past the right edge (about 6.5 units a character at this size).
     void Label(double x, double y, const std::string& text, double size = 12, const std::string& color = "#2b2418");
+    /// Text at (x, y) in data units that ends a little before x.
+    void LabelBefore(double x, double y, const std::string& text, double size = 12, const std::string& color = "#2b2418");
+    /// Whether `text` written from x at `size` stays inside the picture.
+    bool Fits(double x, const std::string& text, double size = 12) const;
     /// Text in the picture's own units, left of the plotting area (the y axis' names for rows).
     void RowLabel(double y, const std::string& text, double size = 12);
     /// A coloured square and a name in the legend row above the plot.
