@@ -118,7 +118,7 @@ std::string BalancePage(const nlohmann::json& summary) {
         "camp: median {:.0f} % of play. Assets: <code>{}</code>; start time {}.</p>\n",
         summary.value("gamesCounted", 0), summary.value("gamesPlayed", 0), Get(summary["missionsWon"], "p50"),
         Get(summary["missionsWon"], "p10"), Get(summary["missionsWon"], "p90"), Get(summary["campShare"], "p50") * 100,
-        EscapeXml(summary.value("assets", std::string("the executable's own"))), EscapeXml(summary.value("startTime", std::string())));
+        EscapeXml(summary.value("assets", std::string()).empty() ? std::string("the game's own") : summary["assets"].get<std::string>()), EscapeXml(summary.value("startTime", std::string())));
 
     const nlohmann::json failed = summary.value("failedGames", nlohmann::json::array());
     html += "<h2>Games that failed</h2>\n";

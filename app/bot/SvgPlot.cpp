@@ -95,8 +95,7 @@ void SvgPlot::Axes(const std::string& xName, const std::string& yName, bool yTic
         _body += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" text-anchor=\"end\">{}</text>\n", right,
                              bottom + 30, EscapeXml(xName));
     if (!yName.empty())
-        _body += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" text-anchor=\"end\">{}</text>\n", left - 7,
-                             top - 8, EscapeXml(yName));
+        _body += fmt::format("<text x=\"4\" y=\"{:.1f}\" font-size=\"11\">{}</text>\n", top - 8, EscapeXml(yName));
 }
 
 void SvgPlot::Line(const std::vector<std::pair<double, double>>& points, const std::string& color, double width) {
