@@ -418,7 +418,7 @@ int Run(int argc, char** argv) {
     balanceCommand->add_option("--assets", balanceAssets, "the assets folder the games play (default: the game's own)");
     balanceCommand->add_option("--report", balance.ReportDir, "folder for the games and the report")->capture_default_str();
     balanceCommand->add_option("--time-limit", balance.TimeLimitSeconds,
-                               "seconds of wall time after which a game counts as hung (default: 60 and 6 a simulated minute)")
+                               "seconds of wall time after which a game counts as hung (default: 120 and 10 a simulated minute)")
         ->check(CLI::PositiveNumber);
     balanceCommand->add_option("--jobs-file", balance.JobsFile,
                                "write one shell line per game to FILE (for GNU parallel) instead of playing");

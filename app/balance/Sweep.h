@@ -29,12 +29,13 @@ struct SweepPlan {
     std::string StartTime = "2026-12-23T10:00:00";  // the games' local clock at the start
     std::filesystem::path ReportDir;
     /// A game still running after this many seconds of wall time is stopped and
-    /// counted as hung (0: the default, 60 s and 6 s a simulated minute).
+    /// counted as hung (0: the default, 120 s and 10 s a simulated minute: a game plays a
+    /// minute in about one second on a free core, and a busy machine may be ten times slower).
     double TimeLimitSeconds = 0;
 
     /// Seeds 1 to `count`.
     static std::vector<std::uint64_t> FirstSeeds(int count);
-    double TimeLimit() const { return TimeLimitSeconds > 0 ? TimeLimitSeconds : 60 + 6 * Minutes; }
+    double TimeLimit() const { return TimeLimitSeconds > 0 ? TimeLimitSeconds : 120 + 10 * Minutes; }
     std::filesystem::path GameDir(std::uint64_t seed) const;
     /// The argument vector that plays the game of `seed`, the executable first.
     std::vector<std::string> GameArguments(std::uint64_t seed) const;

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/balance/Summary.h"
 #include "app/balance/Sweep.h"
 #include "tests/app/RunGame.h"
 
@@ -225,6 +226,53 @@ TEST(BalanceCommand, RefusesAFolderThatIsNeitherAssetsNorAReport) {
     const OmbraskTests::GameRun collect = OmbraskTests::RunGame("balance --collect " + scratch.Path.string());
     EXPECT_EQ(collect.Exit, 1);
     EXPECT_NE(collect.Output.find("plan.json"), std::string::npos) << collect.Output;
+}
+
+TEST(BalanceCommand, ComparesTwoEarlierReportsOnAWellFormedPage) {
+    const Scratch scratch;
+    // Two sweeps of the same 20 seeds: the first mission's median time 40 s on A; on B
+    // 80 s for the first and unchanged for the second.
+    const auto sweep = [&](const char* name, double first) {
+        std::vector<GameResult> games;
+        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+            GameResult game;
+            game.Seed = seed;
+            const double spread = static_cast<double>(seed % 5);
+            const double won = first + spread;
+            game.Report = {{"minutes", 5},
+                           {"errorLines", 0},
+                           {"samples", nlohmann::json::array()},
+                           {"missions",
+                            {{"list",
+                              {{{"index", 0}, {"name", "First hunt"}, {"type", "HUNTING"}, {"startSeconds", 10},
+                                {"endSeconds", won}, {"outcome", "won"}},
+                               {{"index", 1}, {"name", "Wheat fields"}, {"type", "GATHERING"}, {"startSeconds", won + 5},
+                                {"endSeconds", won + 30 + spread}, {"outcome", "won"}}}}}}};
+            games.push_back(std::move(game));
+        }
+        const fs::path folder = scratch.Path / name;
+        fs::create_directories(folder);
+        std::ofstream(folder / "report.json") << Summarise(games, {.Minutes = 5, .CampaignLength = 2}).dump();
+        return folder;
+    };
+    const fs::path a = sweep("a", 40), b = sweep("b", 80);
+    const fs::path out = scratch.Path / "compare";
+    const OmbraskTests::GameRun run =
+        OmbraskTests::RunGame("balance --compare " + a.string() + " " + b.string() + " --report " + out.string());
+    ASSERT_EQ(run.Exit, 0) << run.Output;
+    const nlohmann::json comparison = nlohmann::json::parse(ReadFile(out / "compare.json"), nullptr, false);
+    ASSERT_TRUE(comparison.is_object());
+    ASSERT_EQ(comparison["missions"].size(), 2u);
+    EXPECT_TRUE(comparison["sameSeeds"].get<bool>());
+    EXPECT_TRUE(comparison["missions"][0]["marked"].get<bool>()) << comparison.dump();
+    EXPECT_NEAR(comparison["missions"][0]["medianDifference"].get<double>(), 40, 1e-9);
+    EXPECT_FALSE(comparison["missions"][1]["marked"].get<bool>()) << comparison.dump();
+    const OmbraskTests::GameRun parsed = OmbraskTests::RunCommand(
+        "python3 -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' " + (out / "compare.html").string());
+    EXPECT_EQ(parsed.Exit, 0) << parsed.Output;
+    const std::string html = ReadFile(out / "compare.html");
+    EXPECT_NE(html.find("First hunt"), std::string::npos);
+    EXPECT_NE(html.find("Wheat fields"), std::string::npos);
 }
 
 }  // namespace
