@@ -56,7 +56,11 @@ std::string BoxPlot(const nlohmann::json& missions) {
                                  at("p10"), at("p90"), at("max")));
             plot.Segment(at("p50"), row + 0.2, at("p50"), row + 0.8, "#1f4e79", 2.5);
             plot.Dot(at("max"), mid, "#b83a2e");
-            plot.Label(at("max"), row + 0.65, fmt::format("won in {} of {}", m.value("won", 0), m.value("reached", 0)), 10, "#555");
+            const std::string won = fmt::format("won in {} of {}", m.value("won", 0), m.value("reached", 0));
+            if (plot.Fits(at("max"), won, 10))
+                plot.Label(at("max"), row + 0.65, won, 10, "#555");
+            else
+                plot.LabelBefore(at("p10"), row + 0.65, won, 10, "#555");
         } else {
             plot.Label(0, row + 0.65, fmt::format("never won ({} reached it)", m.value("reached", 0)), 11, "#b83a2e");
         }

@@ -153,8 +153,8 @@ void Bot::Observe(double seconds) {
 
     if (_frame % 60 == 0) NotePools();
     if (_frame % 15 == 0)
-        for (Caveman* caveman : Engine::FindObjectsOfType<Caveman>(true))
-            if (caveman->IsDead() && _dead.insert(caveman).second) {
+        for (const Engine::Ref<Caveman>& ref : _lookups->Cavemen)
+            if (Caveman* caveman = ref.Get(); caveman && caveman->IsDead() && _dead.insert(caveman).second) {
                 ++_report.Deaths;
                 _report.Note(seconds, "death");
             }
@@ -293,7 +293,7 @@ Bot::Action Bot::DecideCamp(double seconds) {
     // The neutral cavemen first: each joins when the tribe touches him.
     const Caveman* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (const Caveman* caveman : Engine::FindObjectsOfType<Caveman>())
+    for (const Caveman* caveman : Active(_lookups->Cavemen))
         if (caveman->IsNeutral() && !caveman->IsDead() && Flat(caveman->GetTransform().Position(), chief) < best) {
             best = Flat(caveman->GetTransform().Position(), chief);
             nearest = caveman;
@@ -373,7 +373,7 @@ Bot::Action Bot::DecideCamp(double seconds) {
         const bool gameShort = wanted.Food > _state->ResFood || wanted.Skins > _state->ResSkins;
         const bool woodShort = wanted.Wood > _state->ResWood;
         // Food short with the game gone still sends the tribe out: to the field.
-        if (gameShort && (AnyAnimal() || wanted.Food > _state->ResFood)) {
+        if (gameShort && (AnyAnimal(*_lookups) || wanted.Food > _state->ResFood)) {
             startErrand(Errand::Hunt, stockWith(wanted));
         } else if (woodShort && AnyTree()) {
             startErrand(Errand::Chop, stockWith(wanted));
@@ -410,7 +410,7 @@ Bot::Action Bot::DecideMission(double /*seconds*/) {
     if (!_state || !config) return {.Why = "waiting for the mission"};
     const Mission mission = config->GetMission(_missionStartCounter >= 0 ? _missionStartCounter : _state->CurrentMission);
 
-    if (auto* hunting = Engine::FindObjectOfType<HuntingController>()) {
+    if (auto* hunting = Shown(_lookups->Hunting)) {
         if (hunting->Finished()) return {.Why = "mission won"};
         if (mission.MissionTask.Type == ResType::Wood) return Chop("chopping for the mission");
         return Hunt("hunting for the mission");
@@ -476,13 +476,13 @@ Bot::Action Bot::Hunt(const std::string& why) const {
     const Engine::Vector3 chief = crowd->Chief()->GetTransform().Position();
     // The skins of the game already down come first: they lie where the animal fell,
     // and only a caveman's touch puts them in the stock.
-    const bool game = AnyAnimal();
-    if (const Engine::GameObject* pickup = NearestPickup(chief, game ? kPickupReach : kPickupFar, _givenUp))
+    const bool game = AnyAnimal(*_lookups);
+    if (const Engine::GameObject* pickup = NearestPickup(*_lookups, chief, game ? kPickupReach : kPickupFar, _givenUp))
         return {.What = Action::Kind::Walk, .Target = pickup->GetTransform().Position(), .StopDistance = 0.2f,
                 .Why = "picking up " + pickup->Tag()};
     const Ombrask::Controllers::AnimalController* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (const auto* animal : Engine::FindObjectsOfType<Ombrask::Controllers::AnimalController>())
+    for (const auto* animal : Active(_lookups->Animals))
         if (!animal->Dead() && Flat(animal->GetTransform().Position(), chief) < best) {
             best = Flat(animal->GetTransform().Position(), chief);
             nearest = animal;
