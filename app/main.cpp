@@ -441,6 +441,12 @@ int Run(int argc, char** argv) {
     if (saveImport->parsed()) return Ombrask::App::ImportSave(importJson, importFile);
 
     if (balanceCommand->parsed()) {
+        const int modes = (balance.JobsFile.empty() ? 0 : 1) + (balance.Collect.empty() ? 0 : 1) +
+                          (balance.CompareWith.empty() ? 0 : 1);
+        if (modes > 1) {
+            std::fprintf(stderr, "ombrask: balance: --jobs-file, --collect and --compare each do a job of their own; give one\n");
+            return 2;
+        }
         const std::filesystem::path self = ExecutableFolder(argv[0]);
         std::error_code failed;
         balance.Executable = std::filesystem::read_symlink("/proc/self/exe", failed);

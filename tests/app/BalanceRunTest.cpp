@@ -226,6 +226,10 @@ TEST(BalanceCommand, RefusesAFolderThatIsNeitherAssetsNorAReport) {
     const OmbraskTests::GameRun collect = OmbraskTests::RunGame("balance --collect " + scratch.Path.string());
     EXPECT_EQ(collect.Exit, 1);
     EXPECT_NE(collect.Output.find("plan.json"), std::string::npos) << collect.Output;
+    const OmbraskTests::GameRun both =
+        OmbraskTests::RunGame("balance --collect " + scratch.Path.string() + " --jobs-file " + (scratch.Path / "j").string());
+    EXPECT_EQ(both.Exit, 2) << both.Output;
+    EXPECT_FALSE(fs::exists(scratch.Path / "j")) << "nothing written";
 }
 
 TEST(BalanceCommand, ComparesTwoEarlierReportsOnAWellFormedPage) {
