@@ -100,6 +100,17 @@ TEST(BotRun, SixMinutesFromAFreshStartGatherTheTribeLightTheCampfireAndWinTheFir
     EXPECT_NE(html.find("<svg"), std::string::npos);
     EXPECT_NE(html.find("<polyline"), std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos) << "the page needs no scripts";
+    // The stock chart marks where each mission started and every member bought.
+    for (const nlohmann::json& mission : missions) {
+        const std::string start = "mission " + std::to_string(mission["index"].get<int>()) + " (" +
+                                  mission["name"].get<std::string>() + ") starts";
+        EXPECT_NE(html.find(start), std::string::npos) << start;
+    }
+    std::size_t bought = 0;
+    for (std::size_t at = html.find("<title>a member bought</title>"); at != std::string::npos;
+         at = html.find("<title>a member bought</title>", at + 1))
+        ++bought;
+    EXPECT_EQ(bought, static_cast<std::size_t>(report["purchases"].get<int>()));
 }
 
 TEST(BotRun, GoesOnFromAGivenDataDirectoryAndHarvestsAGatheringMissionToItsGoal) {
