@@ -279,4 +279,33 @@ TEST(BalanceCommand, ComparesTwoEarlierReportsOnAWellFormedPage) {
     EXPECT_NE(html.find("Wheat fields"), std::string::npos);
 }
 
+TEST(BalanceCommand, ComparesTwoAssetsFoldersByPlayingTheSameSeedsOnBoth) {
+    const Scratch scratch;
+    // The game's own assets against a copy whose first hunt asks for one more food.
+    const fs::path copy = scratch.Path / "assets";
+    fs::copy(OMBRASK_DEFAULT_ASSETS_DIR, copy, fs::copy_options::recursive);
+    nlohmann::json config = nlohmann::json::parse(ReadFile(copy / "configs" / "ConfigMain.json"), nullptr, false, true);
+    ASSERT_TRUE(config.is_object());
+    config["MissionsList"][0]["MissionTask"]["Value"] = config["MissionsList"][0]["MissionTask"]["Value"].get<int>() + 1;
+    std::ofstream(copy / "configs" / "ConfigMain.json") << config.dump(1);
+
+    const fs::path out = scratch.Path / "compare";
+    const OmbraskTests::GameRun run = OmbraskTests::RunGame(std::string("balance --compare ") + OMBRASK_DEFAULT_ASSETS_DIR + " " +
+                                                            copy.string() + " --seeds 2 --minutes 1.5 --jobs 4 --report " +
+                                                            out.string());
+    ASSERT_EQ(run.Exit, 0) << Tail(run.Output);
+    for (const char* side : {"a", "b"}) {
+        const nlohmann::json summary = nlohmann::json::parse(ReadFile(out / side / "report.json"), nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << side;
+        EXPECT_EQ(summary["seeds"], nlohmann::json({1, 2})) << side;
+        EXPECT_EQ(summary["gamesCounted"], 2) << side;
+    }
+    const nlohmann::json comparison = nlohmann::json::parse(ReadFile(out / "compare.json"), nullptr, false);
+    ASSERT_TRUE(comparison.is_object());
+    EXPECT_TRUE(comparison["sameSeeds"].get<bool>());
+    ASSERT_FALSE(comparison["missions"].empty());
+    EXPECT_EQ(comparison["missions"][0]["name"], "First hunt");
+    EXPECT_FALSE(comparison["missions"][0]["comparable"].get<bool>()) << "two games say nothing either way";
+}
+
 }  // namespace
