@@ -546,8 +546,11 @@ void Bot::Act(const Action& action, double seconds) {
 
     const Engine::Vector3 chief = crowd->Chief()->GetTransform().Position();
     const float distance = Flat(action.Target, chief);
-    // A still target (a pickup, a tree, wheat) not come a metre nearer to in a while is given up.
-    if (_walkSince < 0 || Flat(action.Target, _walkTarget) > 0.5f || distance < _walkBest - 1.0f) {
+    // A still target (a pickup, a tree, wheat) not come a metre nearer to in a while is
+    // given up; standing at it (chopping a tree, say) is no walking and starts the count afresh.
+    if (distance <= action.StopDistance) {
+        _walkSince = -1;
+    } else if (_walkSince < 0 || Flat(action.Target, _walkTarget) > 0.5f || distance < _walkBest - 1.0f) {
         _walkTarget = action.Target;
         _walkBest = distance;
         _walkSince = seconds;
