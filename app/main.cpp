@@ -5,6 +5,8 @@
 //   ombrask ... [--record FILE] [--replay FILE]     (input logs: engine/input/InputLog.h)
 //   ombrask --headless --bot [--minutes M] [--seed S] [--report DIR] [--data-dir DIR] [--record FILE]
 //                           [--start-time ISO8601]
+//   ombrask balance [--seeds N] [--minutes M] [--jobs J] [--assets DIR] [--report DIR] [--time-limit S]
+//   ombrask balance --jobs-file FILE ... | --collect DIR | --compare A B   (app/balance/BalanceCommand.h)
 //   ombrask save export [FILE]
 //   ombrask save import JSON_FILE [FILE]
 // Exit codes: 0 done; 1 failed, with a message; 2 options that do not go together;
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "app/SaveTool.h"
+#include "app/balance/BalanceCommand.h"
 #include "app/bot/BotRun.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -426,6 +429,29 @@ int Run(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--report", botOptions.ReportDir, "directory for the bot's report.json and report.html");
 
+    // The balance lab, which plays the bot's games in child processes.
+    Ombrask::Balance::BalanceOptions balance;
+    CLI::App* balanceCommand = app.add_subcommand("balance", "play the campaign on many seeds and report the spread");
+    balanceCommand->add_option("--seeds", balance.Seeds, "games to play, on seeds 1 to N")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
+    balanceCommand->add_option("--minutes", balance.Minutes, "simulated minutes of each game (at most a day)")
+        ->check(CheckMinutes)
+        ->capture_default_str();
+    balanceCommand->add_option("--jobs", balance.Jobs, "games played at a time (default: one a core)")->check(CLI::Range(1, 4096));
+    std::string balanceAssets;
+    balanceCommand->add_option("--assets", balanceAssets, "the assets folder the games play (default: the game's own)");
+    balanceCommand->add_option("--report", balance.ReportDir, "folder for the games and the report")->capture_default_str();
+    balanceCommand->add_option("--time-limit", balance.TimeLimitSeconds,
+                               "seconds of wall time after which a game counts as hung (default: 120 and 10 a simulated minute)")
+        ->check(CLI::PositiveNumber);
+    balanceCommand->add_option("--jobs-file", balance.JobsFile,
+                               "write one shell line per game to FILE (for GNU parallel) instead of playing");
+    balanceCommand->add_option("--collect", balance.Collect, "build the report of an earlier --jobs-file folder");
+    balanceCommand->add_option("--compare", balance.CompareWith,
+                               "two assets folders or two earlier reports, played and compared mission by mission")
+        ->expected(2);
+
     CLI::App* save = app.add_subcommand("save", "tools for save files")->require_subcommand(1);
     std::string exportFile, importJson, importFile;
     CLI::App* saveExport = save->add_subcommand("export", "print a save as JSON (default: the game's save)");
@@ -438,6 +464,29 @@ int Run(int argc, char** argv) {
     if (!options.DataDir.empty()) Engine::DataDirectory::SetOverride(options.DataDir);
     if (saveExport->parsed()) return Ombrask::App::ExportSave(exportFile);
     if (saveImport->parsed()) return Ombrask::App::ImportSave(importJson, importFile);
+
+    if (balanceCommand->parsed()) {
+        const int modes = (balance.JobsFile.empty() ? 0 : 1) + (balance.Collect.empty() ? 0 : 1) +
+                          (balance.CompareWith.empty() ? 0 : 1);
+        if (modes > 1) {
+            std::fprintf(stderr, "ombrask: balance: --jobs-file, --collect and --compare each do a job of their own; give one\n");
+            return 2;
+        }
+        const std::filesystem::path self = ExecutableFolder(argv[0]);
+        std::error_code failed;
+        balance.Executable = std::filesystem::read_symlink("/proc/self/exe", failed);
+        if (failed || balance.Executable.empty()) balance.Executable = std::filesystem::absolute(argv[0]);
+        balance.DefaultAssets = FindAssets({}, self);
+        if (!balanceAssets.empty()) {
+            if (!std::filesystem::is_regular_file(std::filesystem::path(balanceAssets) / "scenes.json", failed)) {
+                std::fprintf(stderr, "ombrask: balance: --assets '%s' is not an assets folder (it has no scenes.json)\n",
+                             balanceAssets.c_str());
+                return 1;
+            }
+            balance.Assets = balanceAssets;
+        }
+        return Ombrask::Balance::RunBalance(balance);
+    }
 
     // The chosen quality holds for the next runs too.
     if (!options.Quality.empty()) {

@@ -77,19 +77,26 @@ constexpr long long kThinkEveryFrames = 3;
 constexpr float kPickupReach = 12;  // a pickup this near is worth the detour from the hunt
 constexpr float kPickupFar = 80;    // with the game all down, any pickup in sight
 constexpr float kUnderfoot = 1.2f;  // a wheat patch this near is under the chief
+constexpr double kGiveUpSeconds = 15;  // walking this long without coming nearer gives the target up
+constexpr double kStraightSeconds = 10;  // then the zones are not walked round for this long
 
 }  // namespace
 
 Bot::Bot(BotReport& report) : _report(report), _lookups(std::make_unique<SceneLookups>()) {
     // A rewarded video counts as watched when it pays out (it has played to its end).
     _rewardPaid = Engine::Vendor::AdNetwork::Rewarded().OnReceivedReward.Subscribe(
-        [this](const auto&...) { ++_report.Ads["rewarded"].Watched; });
+        [this](const auto&...) {
+            ++_report.Ads["rewarded"].Watched;
+            _report.Note(_now, "adWatched", "rewarded");
+        });
 }
 Bot::~Bot() = default;
 
 void Bot::AfterFrame(double seconds) {
     _finger.AfterFrame();
     ++_frame;
+    if (!_scene.empty()) _report.SceneSeconds[_scene] += seconds - _now;
+    _now = seconds;
     Observe(seconds);
     // A player's eye and hand work a few times a second, not at every frame; the
     // stick stays where it was in between.
@@ -124,6 +131,8 @@ void Bot::Observe(double seconds) {
         _errand = Errand::None;
         _complete.Open = _revive.Open = false;
         _finger.Release();
+        _givenUp.clear();
+        _walkSince = -1;
     }
     if (isMission && _state && _missionStartCounter < 0) {
         _missionStartCounter = _state->CurrentMission;
@@ -144,15 +153,35 @@ void Bot::Observe(double seconds) {
 
     if (_frame % 60 == 0) NotePools();
     if (_frame % 15 == 0)
-        for (Caveman* caveman : Engine::FindObjectsOfType<Caveman>(true))
-            if (caveman->IsDead() && _dead.insert(caveman).second) ++_report.Deaths;
+        for (const Engine::Ref<Caveman>& ref : _lookups->Cavemen)
+            if (Caveman* caveman = ref.Get(); caveman && caveman->IsDead() && _dead.insert(caveman).second) {
+                ++_report.Deaths;
+                _report.Note(seconds, "death");
+            }
 
     if (_state) {
         _report.NeutralsTotal = static_cast<int>(_state->NeutralUnitsState.size());
         _report.NeutralsCollected = static_cast<int>(std::count(_state->NeutralUnitsState.begin(), _state->NeutralUnitsState.end(), true));
         _report.CampfireLit = _state->GetBuildingLevel("Campfire") > 0;
-        for (const auto& building : _state->BuildingStates)
-            if (building) _report.BuildingLevels[building->BuildingId] = building->BuildingLevel;
+        for (const auto& building : _state->BuildingStates) {
+            if (!building) continue;
+            int& level = _report.BuildingLevels[building->BuildingId];
+            if (building->BuildingLevel > level)
+                _report.Note(seconds, "built", fmt::format("{} {}", building->BuildingId, building->BuildingLevel));
+            level = building->BuildingLevel;
+        }
+        // What came into the stock and what left it, frame by frame.
+        const std::array<std::pair<const char*, int>, 3> stock{
+            {{"wood", _state->ResWood}, {"food", _state->ResFood}, {"skins", _state->ResSkins}}};
+        for (std::size_t i = 0; i < stock.size(); ++i) {
+            if (_stockSeen) {
+                BotFlow& flow = _report.Flows[stock[i].first];
+                const int change = stock[i].second - _lastStock[i];
+                (change > 0 ? flow.Earned : flow.Spent) += std::abs(change);
+            }
+            _lastStock[i] = stock[i].second;
+        }
+        _stockSeen = true;
         if (seconds + 1e-9 >= _nextSample) {
             _report.Samples.push_back({seconds, _state->ResWood, _state->ResFood, _state->ResSkins,
                                        static_cast<int>(_state->Crowd.size())});
@@ -166,9 +195,13 @@ void Bot::Observe(double seconds) {
         _adRewarded = ad.Kind == Engine::Vendor::AdKind::Rewarded;
         _adClosedByTap = false;
         ++_report.Ads[_adRewarded ? "rewarded" : "interstitial"].Shown;
+        _report.Note(seconds, "adShown", _adRewarded ? "rewarded" : "interstitial");
     }
     // An interstitial sat through until its close button could be tapped.
-    if (!ad.Showing && _adShowing && !_adRewarded && _adClosedByTap) ++_report.Ads["interstitial"].Watched;
+    if (!ad.Showing && _adShowing && !_adRewarded && _adClosedByTap) {
+        ++_report.Ads["interstitial"].Watched;
+        _report.Note(seconds, "adWatched", "interstitial");
+    }
     _adShowing = ad.Showing;
 }
 
@@ -260,7 +293,7 @@ Bot::Action Bot::DecideCamp(double seconds) {
     // The neutral cavemen first: each joins when the tribe touches him.
     const Caveman* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (const Caveman* caveman : Engine::FindObjectsOfType<Caveman>())
+    for (const Caveman* caveman : Active(_lookups->Cavemen))
         if (caveman->IsNeutral() && !caveman->IsDead() && Flat(caveman->GetTransform().Position(), chief) < best) {
             best = Flat(caveman->GetTransform().Position(), chief);
             nearest = caveman;
@@ -340,7 +373,7 @@ Bot::Action Bot::DecideCamp(double seconds) {
         const bool gameShort = wanted.Food > _state->ResFood || wanted.Skins > _state->ResSkins;
         const bool woodShort = wanted.Wood > _state->ResWood;
         // Food short with the game gone still sends the tribe out: to the field.
-        if (gameShort && (AnyAnimal() || wanted.Food > _state->ResFood)) {
+        if (gameShort && (AnyAnimal(*_lookups) || wanted.Food > _state->ResFood)) {
             startErrand(Errand::Hunt, stockWith(wanted));
         } else if (woodShort && AnyTree()) {
             startErrand(Errand::Chop, stockWith(wanted));
@@ -377,7 +410,7 @@ Bot::Action Bot::DecideMission(double /*seconds*/) {
     if (!_state || !config) return {.Why = "waiting for the mission"};
     const Mission mission = config->GetMission(_missionStartCounter >= 0 ? _missionStartCounter : _state->CurrentMission);
 
-    if (auto* hunting = Engine::FindObjectOfType<HuntingController>()) {
+    if (auto* hunting = Shown(_lookups->Hunting)) {
         if (hunting->Finished()) return {.Why = "mission won"};
         if (mission.MissionTask.Type == ResType::Wood) return Chop("chopping for the mission");
         return Hunt("hunting for the mission");
@@ -426,7 +459,7 @@ Bot::Action Bot::Chop(const std::string& why) const {
     const TreeController* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
     for (const TreeController* tree : Engine::FindObjectsOfType<TreeController>())
-        if (tree->WoodCapacity > 0 && Flat(tree->GetTransform().Position(), chief) < best) {
+        if (tree->WoodCapacity > 0 && !GivenUp(tree->GetTransform().Position()) && Flat(tree->GetTransform().Position(), chief) < best) {
             best = Flat(tree->GetTransform().Position(), chief);
             nearest = tree;
         }
@@ -443,13 +476,13 @@ Bot::Action Bot::Hunt(const std::string& why) const {
     const Engine::Vector3 chief = crowd->Chief()->GetTransform().Position();
     // The skins of the game already down come first: they lie where the animal fell,
     // and only a caveman's touch puts them in the stock.
-    const bool game = AnyAnimal();
-    if (const Engine::GameObject* pickup = NearestPickup(chief, game ? kPickupReach : kPickupFar))
+    const bool game = AnyAnimal(*_lookups);
+    if (const Engine::GameObject* pickup = NearestPickup(*_lookups, chief, game ? kPickupReach : kPickupFar, _givenUp))
         return {.What = Action::Kind::Walk, .Target = pickup->GetTransform().Position(), .StopDistance = 0.2f,
                 .Why = "picking up " + pickup->Tag()};
     const Ombrask::Controllers::AnimalController* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (const auto* animal : Engine::FindObjectsOfType<Ombrask::Controllers::AnimalController>())
+    for (const auto* animal : Active(_lookups->Animals))
         if (!animal->Dead() && Flat(animal->GetTransform().Position(), chief) < best) {
             best = Flat(animal->GetTransform().Position(), chief);
             nearest = animal;
@@ -471,7 +504,7 @@ Bot::Action Bot::Harvest(const std::string& why) const {
     bool anyWheat = false;
     for (const auto* wheat : Engine::FindObjectsOfType<Ombrask::Controllers::WheatController>()) {
         anyWheat = true;
-        if (wheat->Gathered()) continue;
+        if (wheat->Gathered() || GivenUp(wheat->GetTransform().Position())) continue;
         const float distance = Flat(wheat->GetTransform().Position(), chief);
         // A patch that ripens under the chief's feet is only harvested by walking in
         // again: it counts only once he has stepped off.
@@ -502,6 +535,7 @@ void Bot::Act(const Action& action, double seconds) {
         if (action.Button && seconds - _lastTapAt >= kTapPause && !_finger.Tapping() && _finger.Tap(*action.Button)) {
             _lastTapAt = seconds;
             if (action.Counts) ++*action.Counts;
+            if (action.Counts == &_report.Purchases) _report.Note(seconds, "purchase");
         }
         return;
     }
@@ -512,6 +546,20 @@ void Bot::Act(const Action& action, double seconds) {
 
     const Engine::Vector3 chief = crowd->Chief()->GetTransform().Position();
     const float distance = Flat(action.Target, chief);
+    // A still target (a pickup, a tree, wheat) not come a metre nearer to in a while is
+    // given up; standing at it (chopping a tree, say) is no walking and starts the count afresh.
+    if (distance <= action.StopDistance) {
+        _walkSince = -1;
+    } else if (_walkSince < 0 || Flat(action.Target, _walkTarget) > 0.5f || distance < _walkBest - 1.0f) {
+        _walkTarget = action.Target;
+        _walkBest = distance;
+        _walkSince = seconds;
+    } else if (seconds - _walkSince > kGiveUpSeconds && !action.For) {
+        _givenUp.push_back(action.Target);
+        _walkSince = -1;
+        // Held back by the way round a building's zone, most likely: straight through for a while.
+        _straightUntil = seconds + kStraightSeconds;
+    }
     if (distance <= action.StopDistance) {
         _finger.Release();
         _lastChief = chief;
@@ -528,7 +576,8 @@ void Bot::Act(const Action& action, double seconds) {
             }
     // Round the zones of the buildings on the way, which would take the stock.
     const Engine::Vector2 flatChief(chief.x, chief.z);
-    const Engine::Vector2 aim = AroundZones(flatChief, Engine::Vector2(towards.x, towards.z), ZonesToAvoid(action.For));
+    const Engine::Vector2 aim = AroundZones(flatChief, Engine::Vector2(towards.x, towards.z),
+                                            seconds < _straightUntil ? std::vector<ZoneBox>() : ZonesToAvoid(action.For));
     Engine::Vector2 direction = aim - flatChief;
     // Stuck against a rock or a wall: step aside for a moment, alternating sides.
     if (seconds - _lastChiefAt > 1.5) {
@@ -558,6 +607,10 @@ void Bot::NotePools() {
         using Kind = Ombrask::Pool::CollectablePool::ResType;
         note(pool->ResourceType == Kind::WOOD ? "wood" : pool->ResourceType == Kind::MEAT ? "meat" : "skins", pool->Pickups().size());
     }
+}
+
+bool Bot::GivenUp(Engine::Vector3 at) const {
+    return std::any_of(_givenUp.begin(), _givenUp.end(), [&](Engine::Vector3 a) { return Flat(a, at) < kGivenUpRadius; });
 }
 
 std::vector<ZoneBox> Bot::ZonesToAvoid(const Building* except) const {

@@ -5,6 +5,7 @@
 // run's BotReport. It never writes the game's state nor calls the game's operations.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ private:
     BotReport& _report;
     std::unique_ptr<SceneLookups> _lookups;
     long long _frame = 0;
+    double _now = 0;  // the simulated seconds of the last frame looked at
+    std::array<int, 3> _lastStock{};  // wood, food and skins at the last look
+    bool _stockSeen = false;
     BotFinger _finger;
     std::string _doing = "starting";
     std::string _scene;
@@ -126,6 +130,14 @@ private:
     double _outsideZoneSince = -1;  // at a building's front, not in its zone, since then
     double _reenterUntil = -1;      // walking out of a zone to come back in
     double _nextSample = 0;
+    // Walking without getting nearer: a pickup in a rock, wheat beyond a wall. A target
+    // not come nearer to for a while is given up until the scene changes.
+    Engine::Vector3 _walkTarget{0};
+    float _walkBest = 0;
+    double _walkSince = -1;
+    std::vector<Engine::Vector3> _givenUp;
+    double _straightUntil = -1;
+    bool GivenUp(Engine::Vector3 at) const;
     std::vector<Engine::Vector3> _path;  // the way to the current target, corner by corner
 };
 

@@ -8,23 +8,13 @@
 
 #include <fmt/format.h>
 
+#include "app/bot/SvgPlot.h"
+
 namespace Ombrask::App {
 
 namespace {
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string Escape(const std::string& text) { return EscapeXml(text); }
 
 struct Series {
     const char* Name;
@@ -32,72 +22,63 @@ struct Series {
     std::function<int(const BotSample&)> Value;
 };
 
-constexpr double kChartWidth = 800;
-constexpr double kChartHeight = 220;
-constexpr double kMargin = 40;
+constexpr double kChartWidth = 1000;
 
-// A line chart of the samples, one polyline per series, time along x in minutes.
-std::string LineChart(const std::vector<BotSample>& samples, double minutes, const std::vector<Series>& series) {
+// A line chart of the samples, one line per series, time along x in minutes. With
+// `missions`, each mission's start (solid) and end (dashed, coloured by how it ended)
+// is marked across the chart; with `events`, each purchase is a pin under the top.
+std::string LineChart(const std::vector<BotSample>& samples, double minutes, const std::vector<Series>& series,
+                      const std::string& yName, const std::vector<BotMission>* missions = nullptr,
+                      const std::vector<BotEvent>* events = nullptr) {
     int top = 1;
     for (const BotSample& sample : samples)
         for (const Series& s : series) top = std::max(top, s.Value(sample));
-    const double spanSeconds = std::max(1.0, minutes * 60.0);
-    const auto x = [&](double seconds) { return kMargin + seconds / spanSeconds * (kChartWidth - 2 * kMargin); };
-    const auto y = [&](int value) {
-        return kChartHeight - kMargin + -static_cast<double>(value) / top * (kChartHeight - 2 * kMargin);
-    };
-    std::string svg = fmt::format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\">\n"
-        "<rect width=\"100%\" height=\"100%\" fill=\"#fbf8f1\"/>\n"
-        "<line x1=\"{2}\" y1=\"{3}\" x2=\"{4}\" y2=\"{3}\" stroke=\"#555\"/>"
-        "<line x1=\"{2}\" y1=\"{2}\" x2=\"{2}\" y2=\"{3}\" stroke=\"#555\"/>\n"
-        "<text x=\"{2}\" y=\"{5}\" font-size=\"12\" text-anchor=\"end\" dx=\"-4\">{6}</text>"
-        "<text x=\"{2}\" y=\"{3}\" font-size=\"12\" text-anchor=\"end\" dx=\"-4\">0</text>\n",
-        kChartWidth, kChartHeight, kMargin, kChartHeight - kMargin, kChartWidth - kMargin, kMargin + 4, top);
-    for (int minute = 0; minute <= static_cast<int>(minutes); ++minute)
-        svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\" text-anchor=\"middle\">{}</text>", x(minute * 60.0),
-                           kChartHeight - kMargin + 16, minute);
-    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"11\">min</text>\n", kChartWidth - kMargin + 6,
-                       kChartHeight - kMargin + 16);
-    double legendX = kMargin + 10;
+    SvgPlot plot({.Width = kChartWidth, .Height = 260}, {0, std::max(minutes, 1e-3)}, {0, top * 1.05});
+    plot.Axes("minutes of play", yName);
+    if (missions)
+        for (const BotMission& mission : *missions) {
+            plot.VerticalMark(mission.StartSeconds / 60.0, "#7a9cc6", fmt::format("mission {} ({}) starts", mission.Index, mission.Name));
+            if (mission.EndSeconds >= 0)
+                plot.VerticalMark(mission.EndSeconds / 60.0, mission.Outcome == "won" ? "#3c8c3c" : "#b83a2e",
+                                  fmt::format("mission {} ({}) {}", mission.Index, mission.Name, mission.Outcome), true);
+        }
+    if (events)
+        for (const BotEvent& event : *events)
+            if (event.Kind == "purchase") plot.PinMark(event.Seconds / 60.0, "#6b3fa0", "a member bought");
     for (const Series& s : series) {
-        std::string points;
-        for (const BotSample& sample : samples) points += fmt::format("{:.1f},{:.1f} ", x(sample.Seconds), y(s.Value(sample)));
-        svg += fmt::format("<polyline fill=\"none\" stroke=\"{}\" stroke-width=\"2\" points=\"{}\"/>\n", s.Color, points);
-        svg += fmt::format("<rect x=\"{:.0f}\" y=\"12\" width=\"12\" height=\"12\" fill=\"{}\"/>"
-                           "<text x=\"{:.0f}\" y=\"23\" font-size=\"12\">{}</text>\n",
-                           legendX, s.Color, legendX + 16, s.Name);
-        legendX += 90;
+        std::vector<std::pair<double, double>> points;
+        points.reserve(samples.size());
+        for (const BotSample& sample : samples) points.emplace_back(sample.Seconds / 60.0, s.Value(sample));
+        plot.Line(points, s.Color);
+        plot.Legend(s.Name, s.Color);
     }
-    return svg + "</svg>\n";
+    if (missions) {
+        plot.Legend("mission start", "#7a9cc6");
+        plot.Legend("mission end", "#3c8c3c");
+    }
+    if (events) plot.Legend("member bought", "#6b3fa0");
+    return plot.Finish();
 }
 
 // One bar per mission along the run's time, coloured by how it ended.
 std::string Timeline(const std::vector<BotMission>& missions, double minutes) {
-    const double spanSeconds = std::max(1.0, minutes * 60.0);
-    const double rowHeight = 22;
-    const double height = kMargin + rowHeight * static_cast<double>(std::max<std::size_t>(missions.size(), 1)) + 10;
-    const auto x = [&](double seconds) { return kMargin + seconds / spanSeconds * (kChartWidth - 2 * kMargin); };
-    std::string svg = fmt::format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1:.0f}\" viewBox=\"0 0 {0} {1:.0f}\">\n"
-        "<rect width=\"100%\" height=\"100%\" fill=\"#fbf8f1\"/>\n",
-        kChartWidth, height);
-    for (int minute = 0; minute <= static_cast<int>(minutes); ++minute)
-        svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"20\" x2=\"{0:.1f}\" y2=\"{1:.0f}\" stroke=\"#ddd\"/>"
-                           "<text x=\"{0:.1f}\" y=\"14\" font-size=\"11\" text-anchor=\"middle\">{2}</text>\n",
-                           x(minute * 60.0), height - 6, minute);
-    double row = kMargin - 14;
+    const double rows = static_cast<double>(std::max<std::size_t>(missions.size(), 1));
+    SvgPlot plot({.Width = kChartWidth, .Height = 62 + 22 * rows, .Left = 20}, {0, std::max(minutes, 1e-3)}, {rows, 0});
+    plot.Axes("minutes of play", "", false);
+    double row = 0;
     for (const BotMission& mission : missions) {
-        const double end = mission.EndSeconds < 0 ? spanSeconds : mission.EndSeconds;
+        const double end = (mission.EndSeconds < 0 ? minutes * 60.0 : mission.EndSeconds) / 60.0;
         const char* color = mission.Outcome == "won" ? "#3c8c3c" : mission.Outcome == "lost" ? "#b83a2e" : "#999";
-        svg += fmt::format(
-            "<rect x=\"{:.1f}\" y=\"{:.0f}\" width=\"{:.1f}\" height=\"16\" fill=\"{}\"><title>{}</title></rect>"
-            "<text x=\"{:.1f}\" y=\"{:.0f}\" font-size=\"12\">{} {} ({})</text>\n",
-            x(mission.StartSeconds), row, std::max(2.0, x(end) - x(mission.StartSeconds)), color, Escape(mission.Name),
-            x(end) + 4, row + 12, mission.Index, Escape(mission.Name), mission.Outcome);
-        row += rowHeight;
+        plot.Box(mission.StartSeconds / 60.0, row + 0.15, end, row + 0.85, color, "none", mission.Name);
+        // After the bar when there is room, else before it: never cut at the right edge.
+        const std::string label = fmt::format("{} {} ({})", mission.Index, mission.Name, mission.Outcome);
+        if (plot.Fits(end, label))
+            plot.Label(end, row + 0.7, label);
+        else
+            plot.LabelBefore(mission.StartSeconds / 60.0, row + 0.7, label);
+        row += 1;
     }
-    return svg + "</svg>\n";
+    return plot.Finish();
 }
 
 }  // namespace
@@ -111,6 +92,10 @@ void BotReport::MissionEnded(const std::string& outcome, double seconds) {
     if (!MissionRunning()) return;
     Missions.back().EndSeconds = seconds;
     Missions.back().Outcome = outcome;
+}
+
+void BotReport::Note(double seconds, std::string kind, std::string detail) {
+    Events.push_back({seconds, std::move(kind), std::move(detail)});
 }
 
 int BotReport::Won(const std::string& type) const {
@@ -166,15 +151,28 @@ nlohmann::json BotReport::ToJson() const {
     json["peakMemoryKiB"] = PeakMemoryKiB;
     json["errorLines"] = ErrorLines;
     json["frameTimes"] = FrameTimes.ToJson();
+    json["events"] = nlohmann::json::array();
+    for (const BotEvent& event : Events) {
+        nlohmann::json entry = {{"seconds", event.Seconds}, {"kind", event.Kind}};
+        if (!event.Detail.empty()) entry["detail"] = event.Detail;
+        json["events"].push_back(std::move(entry));
+    }
+    json["resources"] = nlohmann::json::object();
+    for (const char* resource : {"wood", "food", "skins"}) {
+        const auto found = Flows.find(resource);
+        const BotFlow flow = found == Flows.end() ? BotFlow{} : found->second;
+        json["resources"][resource] = {{"earned", flow.Earned}, {"spent", flow.Spent}};
+    }
+    json["sceneSeconds"] = SceneSeconds;
     return json;
 }
 
 std::string BotReport::ToHtml() const {
     std::string html =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>ombrask bot report</title>\n"
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/><title>ombrask bot report</title>\n"
         "<style>body{font-family:sans-serif;margin:24px;background:#f3efe4;color:#2b2418}"
         "table{border-collapse:collapse}td,th{border:1px solid #bbb;padding:3px 8px;text-align:left}"
-        "h2{margin-top:28px}</style></head><body>\n";
+        "h2{margin-top:28px}svg{display:block;width:100%;height:auto}</style></head><body>\n";
     html += fmt::format("<h1>The bot's campaign: {:g} minutes, seed {}</h1>\n", Minutes, Seed);
     html += fmt::format("<p>Missions won {}, lost {}; deaths {}; neutral cavemen collected {} of {}; campfire {}; "
                         "members bought {}; revives taken {} of {}; bonus videos {} of {} mission-complete dialogs.</p>\n",
@@ -184,9 +182,10 @@ std::string BotReport::ToHtml() const {
     html += LineChart(Samples, Minutes,
                       {{"wood", "#8a5a2b", [](const BotSample& s) { return s.Wood; }},
                        {"food", "#c0392b", [](const BotSample& s) { return s.Food; }},
-                       {"skins", "#d4a017", [](const BotSample& s) { return s.Skins; }}});
+                       {"skins", "#d4a017", [](const BotSample& s) { return s.Skins; }}},
+                      "in stock", &Missions, &Events);
     html += "<h2>Tribe</h2>\n";
-    html += LineChart(Samples, Minutes, {{"tribe", "#2e6fb8", [](const BotSample& s) { return s.Tribe; }}});
+    html += LineChart(Samples, Minutes, {{"tribe", "#2e6fb8", [](const BotSample& s) { return s.Tribe; }}}, "members", &Missions);
     html += "<h2>Missions</h2>\n";
     html += Timeline(Missions, Minutes);
     html += "<table><tr><th>#</th><th>Mission</th><th>Type</th><th>Start (min)</th><th>End (min)</th><th>Outcome</th><th>Earned / goal</th></tr>\n";

@@ -34,6 +34,20 @@ struct BotSample {
     int Tribe = 0;
 };
 
+/// A moment of the run worth placing on its timeline.
+struct BotEvent {
+    double Seconds = 0;
+    std::string Kind;    // "purchase", "death", "adShown", "adWatched" or "built"
+    std::string Detail;  // the ad's kind ("rewarded", "interstitial"); the building and level ("House1 2")
+};
+
+/// What the stock gained of one resource over the run and what left it (loaded into
+/// buildings, paid for members).
+struct BotFlow {
+    int Earned = 0;
+    int Spent = 0;
+};
+
 struct BotAds {
     int Shown = 0;
     int Watched = 0;  // rewarded: played to the end; interstitial: closed by the player
@@ -63,6 +77,11 @@ public:
     long long PeakMemoryKiB = 0;  // the process's peak resident memory, 0 when unknown
     int ErrorLines = 0;           // error lines the game logged during the run
     BotFrameTimes FrameTimes;     // how long each frame took to simulate
+    std::vector<BotEvent> Events;  // in the order they happened
+    std::map<std::string, BotFlow> Flows;  // "wood", "food", "skins"
+    std::map<std::string, double> SceneSeconds;  // seconds of play spent in each scene
+
+    void Note(double seconds, std::string kind, std::string detail = {});
 
     void MissionStarted(int index, std::string name, std::string type, int goal, double seconds);
     /// Ends the mission under way, if any.

@@ -10,6 +10,7 @@
 #include "camp/MissionCompleteDialog.h"
 #include "camp/ReviveDialog.h"
 #include "camp/UIController.h"
+#include "crowd/CavemanCharacterController.h"
 #include "crowd/CrowdController.h"
 #include "crowd/Joystick.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +25,7 @@
 #include "state/SaveNoticeDialog.h"
 #include "world/AnimalController.h"
 #include "world/CollectablePool.h"
+#include "world/HuntingController.h"
 #include "world/TreeController.h"
 
 namespace Ombrask::App {
@@ -81,6 +83,14 @@ void RefreshLookups(SceneLookups& lookups, long long frameNumber, bool sceneChan
     lookups.Complete = FirstOf<_0_Project::Scripts::Controllers::UI::MissionCompleteDialog>();
     lookups.Hud = FirstOf<Ombrask::UI::UIController>();
     lookups.Notice = FirstOf<Template::Controllers::SaveNoticeDialog>();
+    lookups.Animals.clear();
+    for (auto* animal : Engine::FindObjectsOfType<Ombrask::Controllers::AnimalController>(true)) lookups.Animals.emplace_back(animal);
+    lookups.Pools.clear();
+    for (auto* pool : Engine::FindObjectsOfType<Ombrask::Pool::CollectablePool>(true)) lookups.Pools.emplace_back(pool);
+    lookups.Cavemen.clear();
+    for (auto* caveman : Engine::FindObjectsOfType<Ombrask::Controllers::CavemanCharacterController>(true))
+        lookups.Cavemen.emplace_back(caveman);
+    lookups.Hunting = FirstOf<_0_Project::Scripts::Controllers::HuntingController>();
     lookups.Stick = Engine::Ref<::Joystick>();
     for (::Joystick* stick : Engine::FindObjectsOfType<::Joystick>())
         if (stick->GetGameObject().ActiveInHierarchy()) lookups.Stick = stick;
@@ -128,17 +138,18 @@ std::optional<Amounts> StillNeeded(const Building& building, const DataGameState
                    std::max(0, need.ResSkins - loaded.ResSkins)};
 }
 
-bool AnyAnimal() {
-    for (const auto* animal : Engine::FindObjectsOfType<Ombrask::Controllers::AnimalController>())
+bool AnyAnimal(const SceneLookups& lookups) {
+    for (const auto* animal : Active(lookups.Animals))
         if (!animal->Dead()) return true;
     return false;
 }
 
-const Engine::GameObject* NearestPickup(Engine::Vector3 from, float within) {
+const Engine::GameObject* NearestPickup(const SceneLookups& lookups, Engine::Vector3 from, float within,
+                                        const std::vector<Engine::Vector3>& avoid) {
     using Ombrask::Pool::CollectablePool;
     const Engine::GameObject* nearest = nullptr;
     float best = within;
-    for (const CollectablePool* pool : Engine::FindObjectsOfType<CollectablePool>()) {
+    for (const CollectablePool* pool : Active(lookups.Pools)) {
         if (pool->ResourceType == CollectablePool::ResType::MEAT) continue;
         for (const Engine::Ref<Engine::GameObject>& ref : pool->Pickups()) {
             const Engine::GameObject* pickup = ref.Get();
@@ -146,6 +157,7 @@ const Engine::GameObject* NearestPickup(Engine::Vector3 from, float within) {
             const Engine::Vector3 at = pickup->GetTransform().Position();
             // Put away under the ground after its gathering, or still up in the air.
             if (at.y < -1.0f || at.y > 2.5f) continue;
+            if (std::any_of(avoid.begin(), avoid.end(), [&](Engine::Vector3 a) { return Flat(a, at) < kGivenUpRadius; })) continue;
             if (const float distance = Flat(at, from); distance <= best) {
                 best = distance;
                 nearest = pickup;

@@ -28,9 +28,17 @@ namespace Template::Data {
 class DataGameState;
 }
 namespace Ombrask::Controllers {
+class AnimalController;
 class BaseBuildingController;
+class CavemanCharacterController;
 class CrowdController;
 }  // namespace Ombrask::Controllers
+namespace Ombrask::Pool {
+class CollectablePool;
+}
+namespace _0_Project::Scripts::Controllers {
+class HuntingController;
+}
 namespace Ombrask::UI {
 class UIController;
 }
@@ -54,6 +62,13 @@ struct SceneLookups {
     Engine::Ref<Ombrask::UI::UIController> Hud;
     Engine::Ref<Template::Controllers::SaveNoticeDialog> Notice;
     Engine::Ref<::Joystick> Stick;
+    // What a decision looks through a few times a second: the animals, the pickups'
+    // pools, the cavemen (the neutrals among them) and a hunt's controller. Members
+    // bought since the last look join at the next.
+    std::vector<Engine::Ref<Ombrask::Controllers::AnimalController>> Animals;
+    std::vector<Engine::Ref<Ombrask::Pool::CollectablePool>> Pools;
+    std::vector<Engine::Ref<Ombrask::Controllers::CavemanCharacterController>> Cavemen;
+    Engine::Ref<_0_Project::Scripts::Controllers::HuntingController> Hunting;
     long long FoundAt = -1000000;
 };
 
@@ -70,6 +85,15 @@ T* Shown(const Engine::Ref<T>& ref) {
     T* found = ref.Get();
     return found && found->GetGameObject().ActiveInHierarchy() ? found : nullptr;
 }
+/// Each live component of the list whose object is active, in the list's order.
+template <class T>
+std::vector<T*> Active(const std::vector<Engine::Ref<T>>& refs) {
+    std::vector<T*> active;
+    active.reserve(refs.size());
+    for (const Engine::Ref<T>& ref : refs)
+        if (T* found = ref.Get(); found && found->GetGameObject().ActiveInHierarchy()) active.push_back(found);
+    return active;
+}
 /// A shown, pressable button whose click calls `method`, under `root` when given.
 Engine::Button* FindButton(std::string_view method, const Engine::GameObject* root = nullptr);
 
@@ -83,14 +107,18 @@ float Flat(Engine::Vector3 a, Engine::Vector3 b);
 const char* TypeName(Template::Configs::MissionType type);
 /// The stock of one resource.
 int Stock(const Template::Data::DataGameState& state, Template::Configs::ResType type);
+/// Targets within this flat distance of a given-up point are left alone, in metres.
+constexpr float kGivenUpRadius = 0.75f;
+
 /// Whether any animal of the scene still lives.
-bool AnyAnimal();
+bool AnyAnimal(const SceneLookups& lookups);
 /// Whether any tree of the scene still has wood.
 bool AnyTree();
 /// The nearest pickup lying on the ground that adds to the stock when a caveman
 /// touches it (wood or a skin; meat adds nothing), no farther than `within` from
-/// `from`; null when there is none.
-const Engine::GameObject* NearestPickup(Engine::Vector3 from, float within);
+/// `from`, and not within kGivenUpRadius of a point of `avoid`; null when there is none.
+const Engine::GameObject* NearestPickup(const SceneLookups& lookups, Engine::Vector3 from, float within,
+                                        const std::vector<Engine::Vector3>& avoid = {});
 
 struct Amounts {
     int Wood = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/app/RunGame.h"
@@ -99,6 +100,17 @@ TEST(BotRun, SixMinutesFromAFreshStartGatherTheTribeLightTheCampfireAndWinTheFir
     EXPECT_NE(html.find("<svg"), std::string::npos);
     EXPECT_NE(html.find("<polyline"), std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos) << "the page needs no scripts";
+    // The stock chart marks where each mission started and every member bought.
+    for (const nlohmann::json& mission : missions) {
+        const std::string start = "mission " + std::to_string(mission["index"].get<int>()) + " (" +
+                                  mission["name"].get<std::string>() + ") starts";
+        EXPECT_NE(html.find(start), std::string::npos) << start;
+    }
+    std::size_t bought = 0;
+    for (std::size_t at = html.find("<title>a member bought</title>"); at != std::string::npos;
+         at = html.find("<title>a member bought</title>", at + 1))
+        ++bought;
+    EXPECT_EQ(bought, static_cast<std::size_t>(report["purchases"].get<int>()));
 }
 
 TEST(BotRun, GoesOnFromAGivenDataDirectoryAndHarvestsAGatheringMissionToItsGoal) {
@@ -169,6 +181,36 @@ TEST(BotRun, OnAReadOnlyDataDirectoryTheCampaignGoesOnFromSceneToSceneAndSaysOnc
         EXPECT_EQ(missions[i]["outcome"], "won");
     }
     EXPECT_TRUE(fs::is_empty(scratch.Path / "data")) << "nothing was written";
+}
+
+// On the campaign as it was before its tuning, seed 46 once sent the chief after a skin
+// he could never reach, for the rest of the game, and seed 52 held him against a hut's
+// zone on his way to the camp's field. A target not come nearer to is given up now,
+// and the way runs straight through the zones for a while: both games play on.
+TEST(BotRun, GivesUpATargetItCannotReachAndPlaysOn) {
+    const ScratchDirectory scratch;
+    const fs::path assets = scratch.Path / "assets";
+    fs::copy(OMBRASK_DEFAULT_ASSETS_DIR, assets, fs::copy_options::recursive);
+    fs::copy(fs::path(OMBRASK_TEST_ASSETS_DIR) / "campaign-before-tuning", assets,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    struct Case {
+        int Seed;
+        double Minutes;
+        int Won;  // at least, by the end
+    };
+    // Stuck, they had won 6 and 4 missions by the end of the game.
+    const Case cases[] = {{46, 8, 7}, {52, 8, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Seed);
+        const fs::path report = scratch.Path / ("report-" + std::to_string(c.Seed));
+        const OmbraskTests::GameRun run = OmbraskTests::RunGame(
+            fmt::format("--headless --bot --minutes {} --seed {} --start-time 2026-12-23T10:00:00 --assets {} --report {}",
+                        c.Minutes, c.Seed, assets.string(), report.string()));
+        ASSERT_EQ(run.Exit, 0) << run.Output.substr(run.Output.size() > 4000 ? run.Output.size() - 4000 : 0);
+        const nlohmann::json json = nlohmann::json::parse(ReadFile(report / "report.json"), nullptr, false);
+        ASSERT_TRUE(json.is_object());
+        EXPECT_GE(json["missions"]["won"].get<int>(), c.Won) << json["missions"].dump();
+    }
 }
 
 }  // namespace

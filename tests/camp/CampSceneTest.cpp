@@ -221,7 +221,7 @@ TEST_F(CampSceneTest, TheHudShowsTheStockAndPopsOnlyTheCountersThatChanged) {
     EXPECT_EQ(hud->ResWood->Value, "3");
     EXPECT_EQ(hud->ResFood->Value, "4");
     EXPECT_EQ(hud->ResSkins->Value, "5");
-    EXPECT_EQ(hud->ResPeople->Value, "5/10");
+    EXPECT_EQ(hud->ResPeople->Value, "5/8") << "room for five, and three more in the hut";
 
     State().WoodTransaction(2);
     Seconds(0.05f);

@@ -178,9 +178,9 @@ TEST_F(TribeSceneTest, NeutralCavemanJoinsWhenTouchedWhileTheTribeHasRoom) {
 }
 
 TEST_F(TribeSceneTest, NeutralCavemanStaysWhileTheTribeIsFull) {
-    // The limit with one house: the start count and a house's worth.
+    // The limit with one house: the start count (5) and a house's worth (3).
     std::vector<int> full{0};
-    while (full.size() < 10) full.push_back(1 + static_cast<int>(full.size()) % 4);
+    while (full.size() < 8) full.push_back(1 + static_cast<int>(full.size()) % 4);
     auto state = SaveStart(full);
     Load();
     Engine::GameObject& neutral = Find("Neutrals/Neutral (1)");
