@@ -38,8 +38,8 @@ struct GatheringMission {
     int Goal;            // food
 };
 void PrintTo(const GatheringMission& mission, std::ostream* out) { *out << mission.Name; }
-const GatheringMission kWheatFields{"WheatFields", 1, "Level (0)", 14};
-const GatheringMission kGreatHarvest{"GreatHarvest", 4, "Level (1)", 30};
+const GatheringMission kWheatFields{"WheatFields", 1, "Level (0)", 40};
+const GatheringMission kGreatHarvest{"GreatHarvest", 4, "Level (1)", 48};
 
 class GatheringSceneTest : public TribeFixture {
 protected:
