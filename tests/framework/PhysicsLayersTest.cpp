@@ -22,7 +22,7 @@ TEST(PhysicsLayers, ContactsTheGameReactsToStillMeetAndIdleOnesDoNot) {
         {PhysicsLayer::Neutral, PhysicsLayer::Pickup, true},  // a neutral gathers too
         {PhysicsLayer::Member, PhysicsLayer::Spear, true},    // an enemy spear's hit
         {PhysicsLayer::Animal, PhysicsLayer::TribeSpear, true},  // the tribe's spear's hit
-        {PhysicsLayer::Animal, PhysicsLayer::Spear, true},
+        {PhysicsLayer::Animal, PhysicsLayer::Spear, false},  // thrown out of a herd, harmless to it
         {PhysicsLayer::TribeSpear, PhysicsLayer::Ground, true},  // landing
         {PhysicsLayer::TribeSpear, PhysicsLayer::Spear, true},   // spears pile up, whoever threw them
         {PhysicsLayer::TribeSpear, PhysicsLayer::TribeSpear, true},

@@ -123,7 +123,7 @@ TEST_F(SpearPoolTest, EachThrowTagsTheSpearAndPutsItOnTheLayerOfItsSide) {
         GameObject& spear = *pool.Shot({0, 0, 0}, {0, 0, 5}, enemy);
         EXPECT_EQ(&spear, &SpearAt(pool, 0)) << "the one spear serves both sides";
         EXPECT_EQ(spear.Tag(), enemy ? "BulletEnemy" : "Bullet");
-        // An animal's spear must reach members; the tribe's flies through them.
+        // An animal's spear must reach members, the tribe's animals; each flies through its own side.
         EXPECT_EQ(spear.GetComponent<Engine::Collider>()->Layer,
                   static_cast<int>(enemy ? Velkor::Common::PhysicsLayer::Spear : Velkor::Common::PhysicsLayer::TribeSpear));
         spear.SetTag("Untagged");  // as after a hit
