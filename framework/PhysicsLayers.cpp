@@ -21,11 +21,12 @@ void UsePhysicsLayers() {
         {L::Ground, L::Ground}, {L::Ground, L::Member},  {L::Ground, L::Neutral}, {L::Ground, L::Animal},
         {L::Ground, L::Zone},   {L::Member, L::Member},  {L::Member, L::Animal},  {L::Neutral, L::Animal},
         {L::Animal, L::Animal}, {L::Animal, L::Pickup},  {L::Animal, L::Zone},    {L::Pickup, L::Zone},
-        {L::Spear, L::Zone},    {L::Zone, L::Zone},
+        {L::Spear, L::Zone},    {L::Zone, L::Zone},      {L::TribeSpear, L::Member}, {L::TribeSpear, L::Neutral},
+        {L::TribeSpear, L::Zone},   {L::Spear, L::Animal},
     };
     // Only what differs is written: an unchanged table leaves the worlds' pairs alone.
-    for (int a = 0; a <= Of(L::Zone); ++a)
-        for (int b = a; b <= Of(L::Zone); ++b) {
+    for (int a = 0; a <= Of(L::TribeSpear); ++a)
+        for (int b = a; b <= Of(L::TribeSpear); ++b) {
             bool meet = true;
             for (const auto& [first, second] : apart)
                 if ((Of(first) == a && Of(second) == b) || (Of(first) == b && Of(second) == a)) meet = false;

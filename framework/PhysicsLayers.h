@@ -7,14 +7,17 @@
 //   Ground     a scene's floor            Default, Pickup, Spear (they land on it)
 //   Member     the tribe's members        Default, Neutral, Pickup, Spear, Zone
 //   Neutral    cavemen not in the tribe   Default, Member, Neutral, Pickup, Spear, Zone
-//   Animal     the animals                Default, Spear
-//   Pickup     wood, meat and skins       Default, Ground, Member, Neutral, Pickup, Spear
-//   Spear      every spear                Default, Ground, Member, Neutral, Animal, Pickup, Spear
+//   Animal     the animals                Default, TribeSpear
+//   Pickup     wood, meat and skins       Default, Ground, Member, Neutral, Pickup, Spear, TribeSpear
+//   Spear      an animal's spear          Default, Ground, Member, Neutral, Pickup, Spear, TribeSpear
 //   Zone       buildings' chief zones     Default, Member
+//   TribeSpear the tribe's spear          Default, Ground, Animal, Pickup, Spear, TribeSpear
 //
-// So members never test members, animals or the floor; animals test only spears (a
-// spear's hit is the one contact an animal reacts to); zones test only members (the
-// chief opens a building's dialog). Two neutrals do meet: a neutral that joins keeps
+// So members never test members, animals or the floor; animals test only the tribe's
+// spears (their hit is the one contact an animal reacts to); zones test only members
+// (the chief opens a building's dialog). A spear takes its thrower's side with each
+// throw and never tests that side: the tribe's spears fly out of a crowd of members
+// and an animal's out of a herd, neither of which they hurt. Two neutrals do meet: a neutral that joins keeps
 // its contacts, and one it already touched must not count as touched anew. The components that play a role put their
 // collider on its layer; a scene's floor names it in its data ("Layer": 1).
 #pragma once
@@ -34,6 +37,7 @@ enum class PhysicsLayer : int {
     Pickup = 5,
     Spear = 6,
     Zone = 7,
+    TribeSpear = 8,
 };
 
 /// Writes the table above into the engine's collision layers; calling it again is harmless.

@@ -49,6 +49,9 @@ Engine::GameObject* SpearPool::Shot(Engine::Vector3 from, Engine::Vector3 to, bo
     if (!spear) spear = Create();
     if (!spear) return nullptr;
     spear->SetTag(std::string(isEnemy ? TAG_BULLET_ENEMY : TAG_BULLET_PLAYER));
+    if (auto* collider = spear->GetComponent<Engine::Collider>())
+        Velkor::Common::SetPhysicsLayer(*collider, isEnemy ? Velkor::Common::PhysicsLayer::Spear
+                                                           : Velkor::Common::PhysicsLayer::TribeSpear);
     Engine::Rigidbody* body = spear->GetComponent<Engine::Rigidbody>();
     if (!body) {
         Engine::Debug::LogError(spear->Name() + ": a spear without a Rigidbody cannot be thrown");

@@ -1,6 +1,7 @@
 // SpearPool: every spear of the scene. A spear is reused once it lies still, has
 // fallen below y = -10, or was never thrown; each throw tags it for its side
-// ("Bullet" for the crowd's, "BulletEnemy" for an animal's) and launches it by an
+// ("Bullet" for the crowd's, "BulletEnemy" for an animal's) and puts it on that
+// side's collision layer (the crowd's pass through members), and launches it by an
 // impulse toward a random point near the target.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The game's collision layers keep apart only roles that never react to each other:
 // every contact a trigger callback acts on (a member gathering a pickup, a spear
-// hitting a member or an animal, a neutral joining, the chief entering a zone,
+// hitting a member or an animal (by the side that threw it), a neutral joining, the chief entering a zone,
 // pickups and spears landing on the floor) still meets.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,15 @@ TEST(PhysicsLayers, ContactsTheGameReactsToStillMeetAndIdleOnesDoNot) {
         {PhysicsLayer::Member, PhysicsLayer::Pickup, true},   // gathering
         {PhysicsLayer::Neutral, PhysicsLayer::Pickup, true},  // a neutral gathers too
         {PhysicsLayer::Member, PhysicsLayer::Spear, true},    // an enemy spear's hit
-        {PhysicsLayer::Animal, PhysicsLayer::Spear, true},    // a player's spear's hit
+        {PhysicsLayer::Animal, PhysicsLayer::TribeSpear, true},  // the tribe's spear's hit
+        {PhysicsLayer::Animal, PhysicsLayer::Spear, false},  // thrown out of a herd, harmless to it
+        {PhysicsLayer::TribeSpear, PhysicsLayer::Ground, true},  // landing
+        {PhysicsLayer::TribeSpear, PhysicsLayer::Spear, true},   // spears pile up, whoever threw them
+        {PhysicsLayer::TribeSpear, PhysicsLayer::TribeSpear, true},
+        {PhysicsLayer::TribeSpear, PhysicsLayer::Pickup, true},
+        {PhysicsLayer::TribeSpear, PhysicsLayer::Member, false},  // thrown out of the crowd, harmless to it
+        {PhysicsLayer::TribeSpear, PhysicsLayer::Neutral, false},
+        {PhysicsLayer::Neutral, PhysicsLayer::Spear, true},      // an animal's spear hits a neutral too
         {PhysicsLayer::Member, PhysicsLayer::Neutral, true},  // joining
         {PhysicsLayer::Neutral, PhysicsLayer::Neutral, true}, // kept through a join
         {PhysicsLayer::Member, PhysicsLayer::Zone, true},     // the chief at a building

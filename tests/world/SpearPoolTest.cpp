@@ -1,8 +1,10 @@
 // Spears: which spear a throw takes (one at rest or fallen before any newer one, a
-// new one when all fly), the throw's impulse and aim, and the side's tag.
+// new one when all fly), the throw's impulse and aim, and the side's tag and layer.
 #include <ostream>
 #include <string>
 
+#include "engine/physics/Collider.h"
+#include "framework/PhysicsLayers.h"
 #include "tests/world/WorldFixture.h"
 
 namespace OmbraskTests {
@@ -112,7 +114,7 @@ TEST_F(SpearPoolTest, WithSpreadTheAimLandsOnTheDiscAroundTheTarget) {
     }
 }
 
-TEST_F(SpearPoolTest, EachThrowTagsTheSpearForItsSide) {
+TEST_F(SpearPoolTest, EachThrowTagsTheSpearAndPutsItOnTheLayerOfItsSide) {
     Spears& pool = AddSpearPool();
     pool.PreloadCapacity = 1;
     Begin();
@@ -121,6 +123,9 @@ TEST_F(SpearPoolTest, EachThrowTagsTheSpearForItsSide) {
         GameObject& spear = *pool.Shot({0, 0, 0}, {0, 0, 5}, enemy);
         EXPECT_EQ(&spear, &SpearAt(pool, 0)) << "the one spear serves both sides";
         EXPECT_EQ(spear.Tag(), enemy ? "BulletEnemy" : "Bullet");
+        // An animal's spear must reach members, the tribe's animals; each flies through its own side.
+        EXPECT_EQ(spear.GetComponent<Engine::Collider>()->Layer,
+                  static_cast<int>(enemy ? Velkor::Common::PhysicsLayer::Spear : Velkor::Common::PhysicsLayer::TribeSpear));
         spear.SetTag("Untagged");  // as after a hit
         Body(spear).SetVelocity(Vector3(0));
     }
