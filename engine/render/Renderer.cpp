@@ -206,7 +206,10 @@ void Renderer::PostLateUpdate() {
     if (drawable.x <= 0 || drawable.y <= 0) return;  // minimised
     DrawFrame();
     if (!_screenshotPath.empty()) TakeScreenshot();
+    const auto swapping = std::chrono::steady_clock::now();
     _window.SwapBuffers();
+    LastStats().SwapMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - swapping).count();
 }
 
 void Renderer::DrawFrame() {

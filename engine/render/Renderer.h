@@ -56,6 +56,9 @@ struct RenderStats {
     /// list, the uploads, the calls), before the interface and the swap, where a
     /// driver waits for the GPU or, in software, rasterises.
     double SceneCpuMilliseconds = 0;
+    /// The swap that showed the frame, in milliseconds: where the driver finishes the
+    /// frame's work (a software rasteriser draws it then) or waits for the display.
+    double SwapMilliseconds = 0;
 };
 
 struct RendererSettings {
