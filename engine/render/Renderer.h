@@ -18,8 +18,9 @@
 //
 // Budget: a steady frame allocates nothing (the draw list, the particle buffer and
 // the mesh cache keep their capacity); meshes are built and uploaded once per
-// distinct shape; uniform locations are looked up once, and nothing in a frame
-// asks the driver for a value it must wait for (but glGetError, once). The CPU side
+// distinct shape; uniform locations are looked up once, so that the scene's calls
+// ask the driver for no value it must wait for (the frame's one glGetError and the
+// interface backend's state backup come after them). The CPU side
 // of a frame (list, instance upload, calls) is budgeted at a millisecond for the
 // camp with a tribe of ten (bench/RenderBench.cpp: the list alone, and the frame
 // drawn up to its last call, where a software driver's own work counts too).
