@@ -14,14 +14,12 @@
 // kept out and given as a counter. What stays in is the driver's work inside the
 // calls: Mesa's software driver (llvmpipe, under Xvfb) shades the vertices there
 // and, when the main pass first samples the shadow map, waits for its rasteriser to
-// finish drawing the map, some 5-10 ms that a GPU's driver does not spend on the
+// finish drawing the map, some 5-15 ms that a GPU's driver does not spend on the
 // CPU. (Mesa's driver thread, mesa_glthread, would move that work off the game's
 // thread, but Mesa 22 hangs with it inside a frame now and then.)
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-
-#include <cstdlib>
 
 #include <filesystem>
 #include <memory>
