@@ -4,6 +4,19 @@
 // the camp with a tribe of ten and the hunting grounds with thirty, on a portrait
 // phone screen, after two seconds of play. The budget is 1 ms per frame. The
 // counters give the frame's draw calls (the sky's included), instances and triangles.
+//
+// The same frames drawn for real (CampRenderFrame, HuntingRenderFrame): a hidden
+// window with an OpenGL context (a display is needed: bench/figures.sh runs under
+// xvfb-run when there is none), the renderer made as the game makes it, and the
+// time of its own frame work up to the last call of the 3D scene, the calls issued
+// (RenderStats::SceneCpuMilliseconds), as the iteration's time; budget 1 ms. The
+// swap (where the driver finishes the frame and a software rasteriser draws it) is
+// kept out and given as a counter. What stays in is the driver's work inside the
+// calls: Mesa's software driver (llvmpipe, under Xvfb) shades the vertices there
+// and, when the main pass first samples the shadow map, waits for its rasteriser to
+// finish drawing the map, some 5-15 ms that a GPU's driver does not spend on the
+// CPU. (Mesa's driver thread, mesa_glthread, would move that work off the game's
+// thread, but Mesa 22 hangs with it inside a frame now and then.)
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -24,8 +37,10 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ShadowMap.h"
 #include "engine/render/StaticBatch.h"
+#include "engine/render/Window.h"
 #include "framework/ToolBox.h"
 #include "framework/ToolSaver.h"
 #include "state/ConfigMain.h"
@@ -101,6 +116,56 @@ void RenderListFrame(benchmark::State& state, const char* sceneName, int members
     state.counters["triangles"] = static_cast<double>(list.LastCounts().Triangles);
 }
 
+void RenderFrame(benchmark::State& state, const char* sceneName, int members) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display to open an OpenGL context on (run under xvfb-run, as bench/figures.sh does)");
+        return;
+    }
+    TribeSave save(members);
+    Engine::Runtime runtime(Engine::RuntimeSettings{.Headless = false});
+    Engine::SceneFiles scenes;
+    runtime.SetSceneSource(&scenes);
+    Engine::WindowSettings settings;
+    settings.Width = 1080;
+    settings.Height = 1920;
+    settings.Hidden = true;
+    settings.Resizable = false;
+    settings.VSync = false;  // the swap must not wait for a display
+    settings.Multisample = 0;
+    std::string error;
+    std::unique_ptr<Engine::Window> window = Engine::Window::Create(settings, error);
+    if (!window) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return;
+    }
+    std::unique_ptr<Engine::Renderer> renderer = Engine::Renderer::Create(*window, error);
+    if (!renderer) {
+        state.SkipWithError(("no renderer: " + error).c_str());
+        return;
+    }
+    if (!runtime.LoadScene(sceneName)) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    constexpr double kStep = 1.0 / 60.0;
+    for (int i = 0; i < 120; ++i) runtime.Frame(kStep);  // the meshes and batches are uploaded by then
+
+    double swapMilliseconds = 0;
+    for (auto _ : state) {
+        runtime.Frame(kStep);
+        const Engine::RenderStats& stats = Engine::Renderer::Stats();
+        state.SetIterationTime(stats.SceneCpuMilliseconds / 1000.0);
+        swapMilliseconds += stats.SwapMilliseconds;
+    }
+    const Engine::RenderStats& stats = Engine::Renderer::Stats();
+    state.counters["swap_ms"] = benchmark::Counter(swapMilliseconds, benchmark::Counter::kAvgIterations);
+    state.counters["draw_calls"] = stats.DrawCalls;
+    state.counters["shadow_calls"] = stats.ShadowDrawCalls;
+    state.SetLabel(window->Description());
+    if (!runtime.HasQuit()) runtime.Quit();
+    renderer.reset();  // before the runtime it belongs to
+}
+
 // The merge of a forest of 300 trees (a cylinder trunk and a cone crown each, with
 // four small berries): every batch rebuilt, as when a static object changes.
 void StaticBatchRebuild(benchmark::State& state) {
@@ -134,9 +199,13 @@ void StaticBatchRebuild(benchmark::State& state) {
 
 void CampRenderList(benchmark::State& state) { RenderListFrame(state, "CampScene", 10); }
 void HuntingRenderList(benchmark::State& state) { RenderListFrame(state, "HuntingScene", 30); }
+void CampRenderFrame(benchmark::State& state) { RenderFrame(state, "CampScene", 10); }
+void HuntingRenderFrame(benchmark::State& state) { RenderFrame(state, "HuntingScene", 30); }
 
 }  // namespace
 
 BENCHMARK(StaticBatchRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(CampRenderList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HuntingRenderList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CampRenderFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(HuntingRenderFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);

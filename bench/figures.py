@@ -13,6 +13,7 @@ import statistics
 #   AnimatorBench.cpp: "well under 0.5 ms for the 100"
 #   NavBench.cpp:      "budget 200 ms at scene start", "budget 1 ms per frame"
 #   TribeBench.cpp:    "2 ms per frame on one core for 100 members", "1 ms for 30"
+#   RenderBench.cpp:   "The budget is 1 ms per frame" (the list, and the drawn frame up to its last call)
 MS = 1e6
 ROWS = [
     (r"SignalDeliveryPerReceiver/(\d+)", "signal delivery, per receiver (of {0})", True, None),
@@ -36,6 +37,10 @@ ROWS = [
     (r"TribeFrame/(30)/", "tribe frame, {0} members", False, 1 * MS),
     (r"TribeFrame/(100)/", "tribe frame, {0} members", False, 2 * MS),
     (r"TribeFrameWhileFellingAndBuilding", "tribe frame, 100 members, felling and building (mean)", False, None),
+    (r"CampRenderList", "renderer's list, camp with a tribe of 10", False, 1 * MS),
+    (r"HuntingRenderList", "renderer's list, hunting grounds with 30", False, 1 * MS),
+    (r"CampRenderFrame", "renderer's frame to its last call (OpenGL), camp", False, 1 * MS),
+    (r"HuntingRenderFrame", "renderer's frame to its last call (OpenGL), hunting", False, 1 * MS),
     (r"CampFrame", "camp frame, tribe of 10 at the campfire", False, None),
     (r"CampSceneLoad", "scene change: loading the camp (CampSceneLoad)", False, None),
 ]
@@ -70,7 +75,13 @@ def mark(value, target):
 
 def bench_rows(path):
     with open(path) as file:
-        runs = [run for run in json.load(file)["benchmarks"] if run.get("aggregate_name") == "median"]
+        everything = json.load(file)["benchmarks"]
+    runs = [run for run in everything if run.get("aggregate_name") == "median"]
+    # A benchmark that could not run (no display for the drawn frames) has no median, only its error.
+    failed = {}
+    for run in everything:
+        if run.get("error_occurred"):
+            failed.setdefault(run["run_name"], run.get("error_message", "no reason given"))
     rows, used = [], set()
     for pattern, label, per_item, target in ROWS:
         for index, run in enumerate(runs):
@@ -81,11 +92,18 @@ def bench_rows(path):
             ns = run["real_time"] * UNIT_NS[run["time_unit"]]
             if per_item and run.get("items_per_second"):
                 ns = 1e9 / run["items_per_second"]
-            rows.append((label.format(*found.groups()), ns, target))
+            text = label.format(*found.groups())
+            if "swap_ms" in run:  # the drawn frames: the swap is apart
+                text += f" (swap apart: {run['swap_ms']:.3g} ms)"
+            rows.append((text, ns, target))
             # Its frames' median and longest, when it reports them, right below it.
             for counter_pattern, counter, counter_label, counter_target in COUNTER_ROWS:
                 if re.match(counter_pattern, run["run_name"]) and counter in run:
                     rows.append((counter_label, run[counter] * 1e3, counter_target))
+        for name, why in failed.items():
+            found = re.match(pattern, name)
+            if found:
+                rows.append((label.format(*found.groups()), f"skipped: {why}", target))
     # A benchmark added since this table was written still gets its row.
     for index, run in enumerate(runs):
         if index not in used:
@@ -131,7 +149,8 @@ def main():
     parser.add_argument("--bot-report", default="", help="report.json of the bot's hour of play")
     args = parser.parse_args()
 
-    table = [(label, show_time(ns), show_target(target), mark(ns, target)) for label, ns, target in bench_rows(args.bench)]
+    table = [(label, ns, show_target(target), "") if isinstance(ns, str) else
+             (label, show_time(ns), show_target(target), mark(ns, target)) for label, ns, target in bench_rows(args.bench)]
 
     mono = {}
     with open(args.mono) as file:

@@ -15,7 +15,12 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 echo "Running the benchmarks (five repetitions each)..." >&2
-"$ROOT/build/release/bench/ombrask_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+# The drawn frames need an OpenGL context: without a display, a virtual one (Mesa's software driver).
+display=()
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]] && command -v xvfb-run >/dev/null 2>&1; then
+  display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+"${display[@]}" "$ROOT/build/release/bench/ombrask_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out_format=json --benchmark_out="$work/bench.json" >/dev/null 2>"$work/bench.err" ||
   { cat "$work/bench.err" >&2; exit 1; }
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -63,10 +64,43 @@ Sun SunOf(const Light* light) {
 
 Vector3 Rgb(const Color& color) { return {color.R, color.G, color.B}; }
 
+// The lit programs' uniform locations, looked up once when the program is built:
+// a look-up by name each frame costs a string search and, on a driver that runs on
+// a thread of its own, a wait for that thread to catch up.
+struct LitUniforms {
+    GLint ViewProjection = -1, LightViewProjection = -1, TowardsSun = -1, SunColor = -1, SkyFill = -1, GroundFill = -1,
+          ShadowStrength = -1, ShadowOn = -1, ShadowTexel = -1, ShadowBias = -1, ShadowNormalOffset = -1,
+          ShadowFade = -1, CameraPosition = -1, FogColor = -1, Fog = -1, ShadowMap = -1;
+
+    static LitUniforms Of(const ShaderProgram& program) {
+        LitUniforms found;
+        found.ViewProjection = program.Uniform("uViewProjection");
+        found.LightViewProjection = program.Uniform("uLightViewProjection");
+        found.TowardsSun = program.Uniform("uTowardsSun");
+        found.SunColor = program.Uniform("uSunColor");
+        found.SkyFill = program.Uniform("uSkyFill");
+        found.GroundFill = program.Uniform("uGroundFill");
+        found.ShadowStrength = program.Uniform("uShadowStrength");
+        found.ShadowOn = program.Uniform("uShadowOn");
+        found.ShadowTexel = program.Uniform("uShadowTexel");
+        found.ShadowBias = program.Uniform("uShadowBias");
+        found.ShadowNormalOffset = program.Uniform("uShadowNormalOffset");
+        found.ShadowFade = program.Uniform("uShadowFade");
+        found.CameraPosition = program.Uniform("uCameraPosition");
+        found.FogColor = program.Uniform("uFogColor");
+        found.Fog = program.Uniform("uFog");
+        found.ShadowMap = program.Uniform("uShadowMap");
+        return found;
+    }
+};
+
 }  // namespace
 
 struct Renderer::Gpu {
     ShaderProgram Lit, LitFill, Depth, DepthFill, Sky;
+    LitUniforms LitAt, LitFillAt;  // their uniforms' locations
+    GLint DepthSunAt = -1, DepthFillSunAt = -1;
+    GLint SkyInverseAt = -1, SkyHorizonAt = -1, SkyZenithAt = -1;
     GLuint EmptyVao = 0;
     GLuint InstanceBuffer = 0;
     std::size_t InstanceCapacity = 0;  // in records
@@ -105,15 +139,10 @@ struct Renderer::Gpu {
     void UploadInstances(std::span<const InstanceData> instances, const InstanceData& extra) {
         const std::size_t count = instances.size() + 1;
         glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
-        if (count > InstanceCapacity) {
-            InstanceCapacity = std::max(count, InstanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(InstanceCapacity * sizeof(InstanceData)), nullptr,
-                         GL_STREAM_DRAW);
-        } else {
-            // Orphaned, so that the driver need not wait for the last frame's draws.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(InstanceCapacity * sizeof(InstanceData)), nullptr,
-                         GL_STREAM_DRAW);
-        }
+        if (count > InstanceCapacity) InstanceCapacity = std::max(count, InstanceCapacity * 2);
+        // Orphaned every frame, so that the driver need not wait for the last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(InstanceCapacity * sizeof(InstanceData)), nullptr,
+                     GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
                         instances.data());
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(instances.size() * sizeof(InstanceData)),
@@ -164,6 +193,13 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error, R
                              "#define FILL_CUT\n") ||
         !gpu.Sky.Build("sky", Shaders::kSkyVertex, Shaders::kSkyFragment, gles, error))
         return nullptr;
+    gpu.LitAt = LitUniforms::Of(gpu.Lit);
+    gpu.LitFillAt = LitUniforms::Of(gpu.LitFill);
+    gpu.DepthSunAt = gpu.Depth.Uniform("uLightViewProjection");
+    gpu.DepthFillSunAt = gpu.DepthFill.Uniform("uLightViewProjection");
+    gpu.SkyInverseAt = gpu.Sky.Uniform("uInverseViewProjection");
+    gpu.SkyHorizonAt = gpu.Sky.Uniform("uHorizon");
+    gpu.SkyZenithAt = gpu.Sky.Uniform("uZenith");
     // A map larger than the driver's textures (OpenGL ES 3.0 promises only 2048) is made as large as they go.
     GLint largest = 2048;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
@@ -206,7 +242,10 @@ void Renderer::PostLateUpdate() {
     if (drawable.x <= 0 || drawable.y <= 0) return;  // minimised
     DrawFrame();
     if (!_screenshotPath.empty()) TakeScreenshot();
+    const auto swapping = std::chrono::steady_clock::now();
     _window.SwapBuffers();
+    LastStats().SwapMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - swapping).count();
 }
 
 void Renderer::DrawFrame() {
@@ -288,10 +327,10 @@ void Renderer::DrawFrame() {
         glFrontFace(GL_CCW);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        for (const ShaderProgram* program : {&gpu.DepthFill, &gpu.Depth}) {
-            program->Use();
-            glUniformMatrix4fv(program->Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(sunViewProjection));
-        }
+        gpu.DepthFill.Use();
+        glUniformMatrix4fv(gpu.DepthFillSunAt, 1, GL_FALSE, glm::value_ptr(sunViewProjection));
+        gpu.Depth.Use();
+        glUniformMatrix4fv(gpu.DepthSunAt, 1, GL_FALSE, glm::value_ptr(sunViewProjection));
         stats.ShadowDrawCalls = issue(gpu.List.ShadowCommands(), gpu.Depth, gpu.DepthFill);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -304,25 +343,24 @@ void Renderer::DrawFrame() {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     // The frame's uniforms go to both variants.
-    for (const ShaderProgram* variant : {&gpu.Lit, &gpu.LitFill}) {
-        const ShaderProgram& program = *variant;
-        program.Use();
-        glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(program.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(sunViewProjection));
-        glUniform3fv(program.Uniform("uTowardsSun"), 1, glm::value_ptr(-sun.Direction));
-        glUniform3fv(program.Uniform("uSunColor"), 1, glm::value_ptr(sun.Color));
-        glUniform3fv(program.Uniform("uSkyFill"), 1, glm::value_ptr(sun.SkyFill));
-        glUniform3fv(program.Uniform("uGroundFill"), 1, glm::value_ptr(sun.SkyFill * 0.55f));
-        glUniform1f(program.Uniform("uShadowStrength"), sun.ShadowStrength);
-        glUniform1f(program.Uniform("uShadowOn"), sun.Shadows ? 1.0f : 0.0f);
-        glUniform1f(program.Uniform("uShadowTexel"), 1.0f / static_cast<float>(gpu.Shadow.Size()));
-        glUniform1f(program.Uniform("uShadowBias"), 0.0005f);
-        glUniform1f(program.Uniform("uShadowNormalOffset"), gpu.Shadow.TexelWorldSize() * 1.5f);
-        glUniform2f(program.Uniform("uShadowFade"), sun.ShadowDistance * 0.8f, sun.ShadowDistance);
-        glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(view.Position));
-        glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(Rgb(look.ClearColor)));
-        glUniform2f(program.Uniform("uFog"), look.FogStart, look.FogEnd);
-        glUniform1i(program.Uniform("uShadowMap"), 0);
+    for (const auto& [program, at] : {std::pair{&gpu.Lit, &gpu.LitAt}, std::pair{&gpu.LitFill, &gpu.LitFillAt}}) {
+        program->Use();
+        glUniformMatrix4fv(at->ViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(at->LightViewProjection, 1, GL_FALSE, glm::value_ptr(sunViewProjection));
+        glUniform3fv(at->TowardsSun, 1, glm::value_ptr(-sun.Direction));
+        glUniform3fv(at->SunColor, 1, glm::value_ptr(sun.Color));
+        glUniform3fv(at->SkyFill, 1, glm::value_ptr(sun.SkyFill));
+        glUniform3fv(at->GroundFill, 1, glm::value_ptr(sun.SkyFill * 0.55f));
+        glUniform1f(at->ShadowStrength, sun.ShadowStrength);
+        glUniform1f(at->ShadowOn, sun.Shadows ? 1.0f : 0.0f);
+        glUniform1f(at->ShadowTexel, 1.0f / static_cast<float>(gpu.Shadow.Size()));
+        glUniform1f(at->ShadowBias, 0.0005f);
+        glUniform1f(at->ShadowNormalOffset, gpu.Shadow.TexelWorldSize() * 1.5f);
+        glUniform2f(at->ShadowFade, sun.ShadowDistance * 0.8f, sun.ShadowDistance);
+        glUniform3fv(at->CameraPosition, 1, glm::value_ptr(view.Position));
+        glUniform3fv(at->FogColor, 1, glm::value_ptr(Rgb(look.ClearColor)));
+        glUniform2f(at->Fog, look.FogStart, look.FogEnd);
+        glUniform1i(at->ShadowMap, 0);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gpu.Shadow.Texture());
@@ -339,9 +377,9 @@ void Renderer::DrawFrame() {
     if (!(look.SkyColor == look.ClearColor)) {
         gpu.Sky.Use();
         const glm::mat4 inverse = glm::inverse(viewProjection);
-        glUniformMatrix4fv(gpu.Sky.Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
-        glUniform3fv(gpu.Sky.Uniform("uHorizon"), 1, glm::value_ptr(Rgb(look.ClearColor)));
-        glUniform3fv(gpu.Sky.Uniform("uZenith"), 1, glm::value_ptr(Rgb(look.SkyColor)));
+        glUniformMatrix4fv(gpu.SkyInverseAt, 1, GL_FALSE, glm::value_ptr(inverse));
+        glUniform3fv(gpu.SkyHorizonAt, 1, glm::value_ptr(Rgb(look.ClearColor)));
+        glUniform3fv(gpu.SkyZenithAt, 1, glm::value_ptr(Rgb(look.SkyColor)));
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glDepthFunc(GL_LEQUAL);

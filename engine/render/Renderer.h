@@ -18,8 +18,12 @@
 //
 // Budget: a steady frame allocates nothing (the draw list, the particle buffer and
 // the mesh cache keep their capacity); meshes are built and uploaded once per
-// distinct shape; the CPU side of a frame (list, instance upload, calls) stays
-// under a millisecond for the camp with a tribe of ten (bench/RenderBench.cpp).
+// distinct shape; uniform locations are looked up once, so that the scene's calls
+// ask the driver for no value it must wait for (the frame's one glGetError and the
+// interface backend's state backup come after them). The CPU side
+// of a frame (list, instance upload, calls) is budgeted at a millisecond for the
+// camp with a tribe of ten (bench/RenderBench.cpp: the list alone, and the frame
+// drawn up to its last call, where a software driver's own work counts too).
 #pragma once
 
 #include <cstddef>
@@ -56,6 +60,9 @@ struct RenderStats {
     /// list, the uploads, the calls), before the interface and the swap, where a
     /// driver waits for the GPU or, in software, rasterises.
     double SceneCpuMilliseconds = 0;
+    /// The swap that showed the frame, in milliseconds: where the driver finishes the
+    /// frame's work (a software rasteriser draws it then) or waits for the display.
+    double SwapMilliseconds = 0;
 };
 
 struct RendererSettings {

@@ -66,6 +66,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.Resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (settings.Hidden) flags |= SDL_WINDOW_HIDDEN;
     const int width = std::max(settings.Width, 64), height = std::max(settings.Height, 64);
     // Multisampling is a wish: some drivers (and virtual displays) refuse it.
     for (int samples : {settings.Multisample, 0}) {

@@ -40,6 +40,8 @@ struct WindowSettings {
     /// Full screen at the desktop's resolution.
     bool Fullscreen = false;
     bool Resizable = true;
+    /// Opens the window hidden: it draws and swaps but never shows (benchmarks).
+    bool Hidden = false;
     /// Waits for the display between frames when the driver allows it.
     bool VSync = true;
     /// Samples per pixel for edge smoothing (0 or 1: none); falls back to none if refused.
