@@ -26,45 +26,23 @@
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 #include "state/GameStateFormat.h"
+#include "bench/SavedGame.h"
 
 namespace {
 
 // A save of a camp whose neutral cavemen have all joined, with a tribe of ten and
 // a stock to load into the buildings.
-class CampSetUp {
-public:
-    CampSetUp() {
-        Engine::Debug::SetEchoToStderr(false);
-        Velkor::Common::RegisterGameTypes();
-        Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
-        std::string pattern = (std::filesystem::temp_directory_path() / "ombrask-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) _root = pattern;
-        Engine::DataDirectory::SetOverride(_root);
-        Velkor::Common::ToolBox::Clear();
-        auto config = Engine::AssetDatabase::Instance().Load<Template::Configs::ConfigMain>("configs/ConfigMain.json");
-        auto state = std::make_shared<Template::Data::DataGameState>(*config->InitGameState);
-        state->NeutralUnitsState.assign(state->NeutralUnitsState.size(), true);
-        state->Crowd = {0, 1, 2, 3, 4, 1, 2, 3, 4, 1};
-        for (auto& building : state->BuildingStates)
+SavedGame CampSetUp() {
+    return SavedGame([](Template::Data::DataGameState& state) {
+        state.Crowd = {0, 1, 2, 3, 4, 1, 2, 3, 4, 1};
+        for (auto& building : state.BuildingStates)
             if (building->BuildingId == "House1") building->BuildingLevel = 1;
-        state->ResWood = state->ResFood = state->ResSkins = 100000;
-        Velkor::Common::ToolSaver::Instance().IsUseCash = false;
-        Velkor::Common::ToolSaver::Instance().Save("/saves", state);
-    }
-    ~CampSetUp() {
-        Velkor::Common::ToolBox::Clear();
-        Engine::DataDirectory::SetOverride({});
-        std::error_code ignored;
-        std::filesystem::remove_all(_root, ignored);
-        Engine::Debug::SetEchoToStderr(true);
-    }
-
-private:
-    std::filesystem::path _root;
-};
+        state.ResWood = state.ResFood = state.ResSkins = 100000;
+    });
+}
 
 void CampFrame(benchmark::State& state) {
-    CampSetUp setUp;
+    const SavedGame setUp = CampSetUp();
     Engine::Runtime runtime;
     Engine::SceneFiles scenes;
     runtime.SetSceneSource(&scenes);
@@ -82,7 +60,7 @@ void CampFrame(benchmark::State& state) {
 }
 
 void CampSceneLoad(benchmark::State& state) {
-    CampSetUp setUp;
+    const SavedGame setUp = CampSetUp();
     Engine::Runtime runtime;
     Engine::SceneFiles scenes;
     runtime.SetSceneSource(&scenes);

@@ -46,44 +46,20 @@
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 #include "state/GameStateFormat.h"
+#include "bench/SavedGame.h"
 
 namespace {
 
 // A save whose tribe has `members` members (the chief and cavemen of the four kinds).
-class TribeSave {
-public:
-    explicit TribeSave(int members) {
-        Engine::Debug::SetEchoToStderr(false);
-        Velkor::Common::RegisterGameTypes();
-        Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
-        std::string pattern = (std::filesystem::temp_directory_path() / "ombrask-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) _root = pattern;
-        Engine::DataDirectory::SetOverride(_root);
-        Velkor::Common::ToolBox::Clear();
-        auto config = Engine::AssetDatabase::Instance().Load<Template::Configs::ConfigMain>("configs/ConfigMain.json");
-        auto state = std::make_shared<Template::Data::DataGameState>(*config->InitGameState);
-        state->NeutralUnitsState.assign(state->NeutralUnitsState.size(), true);
-        state->Crowd.clear();
-        for (int i = 0; i < members; ++i) state->Crowd.push_back(i == 0 ? 0 : 1 + i % 4);
-        Velkor::Common::ToolSaver::Instance().IsUseCash = false;
-        Velkor::Common::ToolSaver::Instance().Save("/saves", state);
-    }
-    ~TribeSave() {
-        Velkor::Common::ToolBox::Clear();
-        Engine::DataDirectory::SetOverride({});
-        std::error_code ignored;
-        std::filesystem::remove_all(_root, ignored);
-        Engine::Debug::SetEchoToStderr(true);
-    }
-    TribeSave(const TribeSave&) = delete;
-    TribeSave& operator=(const TribeSave&) = delete;
-
-private:
-    std::filesystem::path _root;
-};
+SavedGame TribeSave(int members) {
+    return SavedGame([members](Template::Data::DataGameState& state) {
+        state.Crowd.clear();
+        for (int i = 0; i < members; ++i) state.Crowd.push_back(i == 0 ? 0 : 1 + i % 4);
+    });
+}
 
 void RenderListFrame(benchmark::State& state, const char* sceneName, int members) {
-    TribeSave save(members);
+    const SavedGame save = TribeSave(members);
     Engine::Runtime runtime;
     Engine::SceneFiles scenes;
     runtime.SetSceneSource(&scenes);
@@ -121,7 +97,7 @@ void RenderFrame(benchmark::State& state, const char* sceneName, int members) {
         state.SkipWithError("no display to open an OpenGL context on (run under xvfb-run, as bench/figures.sh does)");
         return;
     }
-    TribeSave save(members);
+    const SavedGame save = TribeSave(members);
     Engine::Runtime runtime(Engine::RuntimeSettings{.Headless = false});
     Engine::SceneFiles scenes;
     runtime.SetSceneSource(&scenes);

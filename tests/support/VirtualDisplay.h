@@ -4,36 +4,24 @@
 
 #include <stb_image.h>
 
-#include <sys/wait.h>
-
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/app/RunGame.h"
+
 namespace {
 
-struct ProgramRun {
-    int Exit = -1;
-    std::string Output;
-};
+using ProgramRun = OmbraskTests::GameRun;
 
 /// Runs the executable with `arguments` under xvfb-run; its exit code and output (stderr too).
 ProgramRun RunInVirtualDisplay(const std::string& arguments) {
     // A sanitizer build's leak check ignores what the system's video libraries keep.
-    const std::string command = "LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=suppressions=" OMBRASK_TEST_SOURCE_DIR
-                                "/engine/render/lsan-system.supp:print_suppressions=0 "
-                                "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
-                                std::string(OMBRASK_BINARY) + " " + arguments + " 2>&1";
-    ProgramRun result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.Output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return OmbraskTests::RunCommand("LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=suppressions=" OMBRASK_TEST_SOURCE_DIR
+                                    "/engine/render/lsan-system.supp:print_suppressions=0 "
+                                    "xvfb-run -a -s \"-screen 0 1280x720x24\" " +
+                                    std::string(OMBRASK_BINARY) + " " + arguments);
 }
 
 struct Image {
