@@ -1,5 +1,6 @@
 #include "services/SoundController.h"
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -20,10 +21,25 @@ Engine::HapticKind KindOf(Configs::TapticTypes type) {
     return Engine::HapticKind::Light;
 }
 
+bool ReadSwitch(const std::string& key) { return Engine::PlayerPrefs::GetInt(key, 1) == 1; }
+
+void WriteSwitch(const std::string& key, bool on) {
+    Engine::PlayerPrefs::SetInt(key, on ? 1 : 0);
+    // Written at once: the preference store is not written by anyone at quit, and a
+    // switch the player set must survive the app being closed.
+    Engine::PlayerPrefs::Save();
+}
+
+void SetBus(Engine::AudioBus bus, bool on) { Engine::AudioMixer::Current().SetBusVolume(bus, on ? 1.0f : 0.0f); }
+
 }  // namespace
 
 void SoundController::Awake() {
-    Vibro = Engine::PlayerPrefs::GetInt(vibroPref, 1) == 1;
+    Vibro = ReadSwitch(vibroPref);
+    Sound = ReadSwitch(soundPref);
+    Music = ReadSwitch(musicPref);
+    SetBus(Engine::AudioBus::Effects, Sound);
+    SetBus(Engine::AudioBus::Music, Music);
     Velkor::Common::ToolBox::Add(*this);
 }
 
@@ -35,11 +51,20 @@ void SoundController::OnDestroy() {
 }
 
 void SoundController::SetVibro(bool vibro) {
-    Engine::PlayerPrefs::SetInt(vibroPref, vibro ? 1 : 0);
-    // Written at once: the preference store is not written by anyone at quit, and a
-    // switch the player set must survive the app being closed.
-    Engine::PlayerPrefs::Save();
+    WriteSwitch(vibroPref, vibro);
     Vibro = vibro;
+}
+
+void SoundController::SetSound(bool sound) {
+    WriteSwitch(soundPref, sound);
+    Sound = sound;
+    SetBus(Engine::AudioBus::Effects, sound);
+}
+
+void SoundController::SetMusic(bool music) {
+    WriteSwitch(musicPref, music);
+    Music = music;
+    SetBus(Engine::AudioBus::Music, music);
 }
 
 bool SoundController::HasConfig(const char* operation) const {

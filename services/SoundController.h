@@ -1,9 +1,12 @@
-// The scene's service for haptic feedback and the player's vibration switch. The
-// switch lives in the preference "isVibroOn" (1 on, 0 off, on when absent) and is
-// read back at every creation. The play operations map the feedback moments of
-// ConfigTaptic to a haptic kind and play it on the device's haptics while
-// vibration is on (nothing where the device has none). The game's sound effects
-// are played by the components that own their clips, not here.
+// The scene's service for haptic feedback and the player's switches for vibration,
+// sound effects and music. Each switch lives in a preference ("isVibroOn",
+// "isSoundOn", "isMusicOn": 1 on, 0 off, on when absent), is read back at every
+// creation and is written to disk the moment the player changes it; the sound and
+// music switches set the volume of the mixer's effects and music buses. The play
+// operations map the feedback moments of ConfigTaptic to a haptic kind and play it
+// on the device's haptics while vibration is on (nothing where the device has none).
+// The game's sound effects are played by the components that own their clips, not
+// here.
 #pragma once
 
 #include <memory>
@@ -21,16 +24,27 @@ public:
     std::shared_ptr<Template::Configs::ConfigTaptic> ConfigTaptic;
     /// Whether vibration is on; read from the preference at creation.
     bool Vibro = true;
-    /// The preference key of the switch.
+    /// Whether sound effects are heard; read from the preference at creation.
+    bool Sound = true;
+    /// Whether music is heard; read from the preference at creation.
+    bool Music = true;
+    /// The preference keys of the switches.
     static inline const std::string vibroPref = "isVibroOn";
+    static inline const std::string soundPref = "isSoundOn";
+    static inline const std::string musicPref = "isMusicOn";
 
-    /// Reads the switch, then registers this controller in the ToolBox.
+    /// Reads the switches, sets the mixer's bus volumes from them, then registers this
+    /// controller in the ToolBox.
     void Awake() override;
     /// Removes this controller's ToolBox entry.
     void OnDestroy() override;
 
     /// Stores the switch (1 or 0 under "isVibroOn", written to disk at once) and sets Vibro.
     void SetVibro(bool vibro);
+    /// Store the switch under its key (written to disk at once), set the field and the
+    /// volume of the mixer's effects or music bus (1 on, 0 off).
+    void SetSound(bool sound);
+    void SetMusic(bool music);
     /// Feedback for a collision, for collecting money and for an interface touch
     /// (the kinds ConfigTaptic names). An error line when ConfigTaptic is missing.
     void PlayCollision();

@@ -22,6 +22,7 @@ struct AudioMixer::Voice {
     double Position = 0;  // in frames of the clip
     double Step = 1;      // frames of the clip per frame of the mix
     float Gain = 0;
+    AudioBus Bus = AudioBus::Effects;
     bool Loop = false;
     bool Live = false;
     bool Finished = false;  // reached its end; reaped on the main thread
@@ -111,6 +112,7 @@ AudioMixer& AudioMixer::Start(const AudioSettings& settings) {
     mixer._released.clear();
     mixer._released.reserve(mixer._voices.size());
     mixer._scratch.assign(kScratchFrames, 0.0f);
+    mixer._busVolume.fill(1);
     mixer._master = 1;  // serials go on counting, so a handle from an earlier Runtime never matches
     mixer._startRealTime = Time::RealtimeSinceStartup();
     mixer._frameFrames = 0;
@@ -199,7 +201,7 @@ void AudioMixer::MixLocked(float* out, std::size_t frames) {
         const std::size_t count = voice.Frames;
         const double end = static_cast<double>(count);
         const double step = voice.Step;
-        const float gain = voice.Gain;
+        const float gain = voice.Gain * _busVolume[static_cast<std::size_t>(voice.Bus)];
         double position = voice.Position;
         for (std::size_t i = 0; i < frames; ++i) {
             if (position >= end) {
@@ -262,6 +264,20 @@ float AudioMixer::MasterVolume() const {
     return _master;
 }
 
+void AudioMixer::SetBusVolume(AudioBus bus, float volume) {
+    const auto index = static_cast<std::size_t>(bus);
+    if (index >= kAudioBusCount) return;
+    std::lock_guard guard(_lock);
+    _busVolume[index] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+
+float AudioMixer::BusVolume(AudioBus bus) const {
+    const auto index = static_cast<std::size_t>(bus);
+    if (index >= kAudioBusCount) return 0;
+    std::lock_guard guard(_lock);
+    return _busVolume[index];
+}
+
 // ---------------------------------------------------------------------------
 // Voices
 
@@ -299,6 +315,7 @@ VoiceHandle AudioMixer::StartVoice(std::shared_ptr<AudioClip> clip, AudioSource&
             voice.Step = voice.RateRatio * owner.EffectivePitch();
             voice.Scale = scale;
             voice.Gain = owner.EffectiveGain() * scale;
+            voice.Bus = owner.Bus;
             voice.Main = main;
             voice.Loop = main && owner.Loop;
             voice.Owner = Ref<AudioSource>(owner);
@@ -405,6 +422,7 @@ void AudioMixer::SyncWithSources() {
                 continue;
             }
             voice.Gain = owner->EffectiveGain() * voice.Scale;
+            voice.Bus = owner->Bus;
             voice.Step = voice.RateRatio * owner->EffectivePitch();
             if (voice.Main) voice.Loop = owner->Loop;
         }

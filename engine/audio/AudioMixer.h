@@ -29,6 +29,8 @@
 // when the waiting list grows.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,6 +47,11 @@ namespace Engine {
 
 class AudioClip;
 class AudioSource;
+
+/// The groups the mix is summed in, each with its own volume: the game's effects and
+/// its music, so that a player can turn one down without the other.
+enum class AudioBus : std::uint8_t { Effects = 0, Music = 1 };
+inline constexpr std::size_t kAudioBusCount = 2;
 
 struct AudioSettings {
     /// Frames per second of the mix: asked of the device (which may choose another;
@@ -91,6 +98,10 @@ public:
     /// Scales the whole mix before clipping; clamped to [0, 1].
     void SetMasterVolume(float volume);
     float MasterVolume() const;
+    /// Scales every voice of one bus (a source names its bus); clamped to [0, 1], 1 at
+    /// start. Takes effect from the next buffer mixed.
+    void SetBusVolume(AudioBus bus, float volume);
+    float BusVolume(AudioBus bus) const;
 
     /// Virtual mixer only: mixes the next `out.size()` frames of every playing voice
     /// into `out` (replacing its contents) and advances the voices, as the device
@@ -157,6 +168,7 @@ private:
     std::vector<Voice> _voices;                        // fixed size: MaxVoices
     std::vector<std::shared_ptr<AudioClip>> _released;  // clips taken from ended voices, freed outside the lock
     float _master = 1;
+    std::array<float, kAudioBusCount> _busVolume{1, 1};
     std::uint32_t _nextSerial = 1;
 
     struct Pending {

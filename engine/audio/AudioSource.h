@@ -17,6 +17,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
+#include "engine/data/FieldTraits.h"
 
 namespace Engine {
 
@@ -34,6 +35,8 @@ public:
     bool PlayOnAwake = false;
     /// Keeps playing, silently.
     bool Mute = false;
+    /// The bus whose volume scales everything this source plays (effects or music).
+    AudioBus Bus = AudioBus::Effects;
 
     /// Changes the own clip; a playing or delayed own clip stops (one-shots go on).
     void SetClip(std::shared_ptr<AudioClip> clip);
@@ -63,6 +66,7 @@ public:
             .Field("Loop", &AudioSource::Loop)
             .Field("PlayOnAwake", &AudioSource::PlayOnAwake)
             .Field("Mute", &AudioSource::Mute)
+            .Field("Bus", &AudioSource::Bus)
             .Method("Play", &AudioSource::Play)
             .Method("Stop", &AudioSource::Stop);
     }
@@ -87,3 +91,5 @@ private:
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::AudioBus, "Effects", "Music");

@@ -1,5 +1,5 @@
-// The sound and haptics controller: the vibration switch in the preferences across
-// scenes and restarts, the play operations rumbling the kinds ConfigTaptic names
+// The sound and haptics controller: the vibration, sound and music switches in the
+// preferences across scenes and restarts (the latter two on the mixer's buses), the play operations rumbling the kinds ConfigTaptic names
 // only while vibration is on, its registry entry, and the device haptics doing
 // nothing headless or without a rumble-capable controller.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -106,6 +107,44 @@ TEST_F(SoundControllerTest, TheSwitchSurvivesANewSceneAndARestartOfTheApp) {
     PlayerPrefs::Reload();
     NextScene("CampScene");
     EXPECT_TRUE(Create().Vibro);
+}
+
+TEST_F(SoundControllerTest, SoundAndMusicSwitchesSetTheirBusAndSurviveARestart) {
+    struct Case {
+        const char* name;
+        void (SoundController::*set)(bool);
+        bool SoundController::*field;
+        const std::string& key;
+        Engine::AudioBus bus, other;
+    };
+    const std::vector<Case> cases{
+        {"sound", &SoundController::SetSound, &SoundController::Sound, SoundController::soundPref,
+         Engine::AudioBus::Effects, Engine::AudioBus::Music},
+        {"music", &SoundController::SetMusic, &SoundController::Music, SoundController::musicPref,
+         Engine::AudioBus::Music, Engine::AudioBus::Effects},
+    };
+    auto& mixer = Engine::AudioMixer::Current();
+    for (const Case& c : cases) {
+        PlayerPrefs::DeleteAll();
+        NextScene(c.name);
+        SoundController& first = Create();
+        EXPECT_TRUE(first.*c.field) << c.name << ": on at the first run";
+        EXPECT_EQ(mixer.BusVolume(c.bus), 1.0f) << c.name;
+        (first.*c.set)(false);
+        EXPECT_FALSE(first.*c.field) << c.name;
+        EXPECT_EQ(mixer.BusVolume(c.bus), 0.0f) << c.name;
+        EXPECT_EQ(mixer.BusVolume(c.other), 1.0f) << c.name << ": the other bus is untouched";
+        EXPECT_EQ(PlayerPrefs::GetInt(c.key, 7), 0) << c.name;
+
+        mixer.SetBusVolume(c.bus, 1);  // as a fresh process's mixer would start
+        PlayerPrefs::Reload();         // the app closed without anyone saving the store
+        NextScene("CampScene");
+        SoundController& again = Create();
+        EXPECT_FALSE(again.*c.field) << c.name << ": kept across a restart";
+        EXPECT_EQ(mixer.BusVolume(c.bus), 0.0f) << c.name << ": and applied at creation";
+        (again.*c.set)(true);
+        EXPECT_EQ(mixer.BusVolume(c.bus), 1.0f) << c.name;
+    }
 }
 
 TEST_F(SoundControllerTest, ThePlayOperationsRumbleTheirConfiguredKindOnlyWhileVibrationIsOn) {

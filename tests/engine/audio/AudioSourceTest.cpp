@@ -220,6 +220,30 @@ TEST_F(AudioSourceTest, VolumeMuteAndScaleMultiplyWhatIsHeard) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+TEST_F(AudioSourceTest, EachBusHasItsOwnVolume) {
+    // Effects at 0.5 and music at 0.25 in the same mix: each scales only its own voices.
+    AudioSource& music = NewSource("Music");
+    music.Bus = Engine::AudioBus::Music;
+    music.Clip = Tone("loop", 1, 0.2f);
+    music.Loop = true;
+    source.Clip = Tone("chop", 1, 0.4f);
+    struct Case {
+        float effects, music, heard;
+    };
+    const Case cases[] = {{1, 1, 0.6f}, {0, 1, 0.2f}, {1, 0, 0.4f}, {0.5f, 0.25f, 0.25f}, {0, 0, 0}, {2, -1, 0.4f}};
+    music.Play();
+    source.Play();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heard);
+        mixer.SetBusVolume(Engine::AudioBus::Effects, c.effects);
+        mixer.SetBusVolume(Engine::AudioBus::Music, c.music);
+        EXPECT_EQ(CountAt(Run(1), c.heard), kFrame);
+    }
+    EXPECT_TRUE(music.IsPlaying()) << "a silent bus keeps its voices going";
+    EXPECT_EQ(mixer.BusVolume(Engine::AudioBus::Effects), 1.0f) << "clamped";
+    EXPECT_EQ(mixer.BusVolume(Engine::AudioBus::Music), 0.0f) << "clamped";
+}
+
 TEST_F(AudioSourceTest, LoudMixesSaturateSmoothlyBelowFullScale) {
     const auto voice = Tone("voice", 1.0, 0.45f);
     float previous = 0;
