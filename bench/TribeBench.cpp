@@ -243,6 +243,9 @@ void TribeFrameWhileFellingAndBuilding(benchmark::State& state) {
         state.counters["median_us"] = n ? (n % 2 ? microseconds[n / 2] : (microseconds[n / 2 - 1] + microseconds[n / 2]) / 2) : 0;
         state.counters["max_us"] = n ? microseconds.back() : 0;
         state.counters["felled"] = felled;
+        // Spears made: the pool grows while every spear is still in flight or sliding.
+        if (auto* pool = Engine::FindObjectOfType<Ombrask::Pool::SpearPool>())
+            state.counters["spears"] = static_cast<double>(pool->Spears().size());
         state.counters["raised"] = raised;
         ToolBox::Clear();
     }

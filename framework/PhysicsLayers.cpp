@@ -22,7 +22,8 @@ void UsePhysicsLayers() {
         {L::Ground, L::Zone},   {L::Member, L::Member},  {L::Member, L::Animal},  {L::Neutral, L::Animal},
         {L::Animal, L::Animal}, {L::Animal, L::Pickup},  {L::Animal, L::Zone},    {L::Pickup, L::Zone},
         {L::Spear, L::Zone},    {L::Zone, L::Zone},      {L::TribeSpear, L::Member}, {L::TribeSpear, L::Neutral},
-        {L::TribeSpear, L::Zone},   {L::Spear, L::Animal},
+        {L::TribeSpear, L::Zone},   {L::Spear, L::Animal},   {L::Spear, L::Spear},    {L::Spear, L::TribeSpear},
+        {L::TribeSpear, L::TribeSpear},
     };
     // Only what differs is written: an unchanged table leaves the worlds' pairs alone.
     for (int a = 0; a <= Of(L::TribeSpear); ++a)

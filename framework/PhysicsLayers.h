@@ -9,15 +9,17 @@
 //   Neutral    cavemen not in the tribe   Default, Member, Neutral, Pickup, Spear, Zone
 //   Animal     the animals                Default, TribeSpear
 //   Pickup     wood, meat and skins       Default, Ground, Member, Neutral, Pickup, Spear, TribeSpear
-//   Spear      an animal's spear          Default, Ground, Member, Neutral, Pickup, Spear, TribeSpear
+//   Spear      an animal's spear          Default, Ground, Member, Neutral, Pickup
 //   Zone       buildings' chief zones     Default, Member
-//   TribeSpear the tribe's spear          Default, Ground, Animal, Pickup, Spear, TribeSpear
+//   TribeSpear the tribe's spear          Default, Ground, Animal, Pickup
 //
 // So members never test members, animals or the floor; animals test only the tribe's
 // spears (their hit is the one contact an animal reacts to); zones test only members
 // (the chief opens a building's dialog). A spear takes its thrower's side with each
 // throw and never tests that side: the tribe's spears fly out of a crowd of members
-// and an animal's out of a herd, neither of which they hurt. Two neutrals do meet: a neutral that joins keeps
+// and an animal's out of a herd, neither of which they hurt. Spears pass through
+// spears: no spear reacts to another, and where volleys land, spears lying across
+// each other were most of the contacts the solver had to hold up. Two neutrals do meet: a neutral that joins keeps
 // its contacts, and one it already touched must not count as touched anew. The components that play a role put their
 // collider on its layer; a scene's floor names it in its data ("Layer": 1).
 #pragma once

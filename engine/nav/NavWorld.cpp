@@ -42,8 +42,12 @@ constexpr float kSeparationWeight = 2.0f;
 // ordinary size sample finely; far ones and those of a large crowd coarsely. The
 // far ones only walk to catch up, where a coarser choice of velocity goes unseen,
 // and a large crowd must stay cheap. Both keep separation, so formations stay smooth.
+// The coarse ones also look for neighbours and walls over half the distance: in a
+// formation the six nearest neighbours avoidance weighs are within it anyway.
 constexpr unsigned char kAvoidanceNear = 1;
 constexpr unsigned char kAvoidanceCoarse = 0;
+constexpr float kQueryRangeNear = 12.0f;   // agent radii
+constexpr float kQueryRangeCoarse = 6.0f;
 constexpr float kFocusRadius = 10.0f;  // world units
 constexpr int kLargeCrowd = 48;        // agents in the crowd
 
@@ -334,7 +338,7 @@ void NavWorld::ApplyParameters(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, bo
     params.height = SafePositive(agent.Height, 2.0f);
     params.maxAcceleration = SafeNonNegative(agent.Acceleration);
     params.maxSpeed = agent._stopped || agent._arrived ? 0.0f : SafeNonNegative(agent.Speed);
-    params.collisionQueryRange = params.radius * 12.0f;
+    params.collisionQueryRange = params.radius * (avoidance == kAvoidanceCoarse ? kQueryRangeCoarse : kQueryRangeNear);
     params.pathOptimizationRange = params.radius * 30.0f;
     params.separationWeight = kSeparationWeight;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |

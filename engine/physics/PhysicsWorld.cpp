@@ -59,8 +59,17 @@ struct PhysicsWorld::Bullet {
     LayerFilter Filter;
     std::uint64_t LayersVersion = CollisionLayers::Version();  // the table the pairs were made under
 
+    // Bullet leaves its sphere-box algorithm out of the default table, so a sphere
+    // meets a box by the general convex search (GJK), several times the work; the
+    // direct test gives the same single contact. Wood, meat and skins are spheres and
+    // every floor is a box, so this is most of the pairs of a busy scene.
+    btSphereBoxCollisionAlgorithm::CreateFunc SphereBox, BoxSphere;
+
     Bullet() {
         World.getPairCache()->setOverlapFilterCallback(&Filter);
+        BoxSphere.m_swapped = true;
+        Dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &SphereBox);
+        Dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &BoxSphere);
     }
 };
 
@@ -212,6 +221,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, const PhysicsSettings& settings)
     : _runtime(&runtime), _settings(settings), _bullet(std::make_unique<Bullet>()) {
     _bullet->World.setGravity(ToBullet(settings.Gravity));
     _bullet->World.getSolverInfo().m_numIterations = settings.SolverIterations;
+    gDeactivationTime = settings.SleepSeconds;
     runtime.AddSystem(*this);
 }
 
@@ -256,6 +266,14 @@ PhysicsWorld& PhysicsWorld::Create(const PhysicsSettings& settings) {
     if (checked.SolverIterations < 1) {
         Debug::LogWarning("PhysicsSettings.SolverIterations must be at least 1; using 10");
         checked.SolverIterations = defaults.SolverIterations;
+    }
+    if (!(checked.SleepSpeed >= 0 && checked.SleepSpeed <= 10)) {
+        Debug::LogWarning("PhysicsSettings.SleepSpeed must be between 0 and 10; using 0.1");
+        checked.SleepSpeed = defaults.SleepSpeed;
+    }
+    if (!(checked.SleepSeconds >= 0 && checked.SleepSeconds <= 60)) {
+        Debug::LogWarning("PhysicsSettings.SleepSeconds must be between 0 and 60; using 0.4");
+        checked.SleepSeconds = defaults.SleepSeconds;
     }
     return *Make(checked);
 }
@@ -463,6 +481,7 @@ void PhysicsWorld::Rebind(GameObject& object) {
             rigid.setLinearVelocity(ToBullet(rigidbody._velocity));
             rigid.setAngularVelocity(ToBullet(rigidbody._angularVelocity));
         }
+        rigid.setSleepingThresholds(_settings.SleepSpeed, _settings.SleepSpeed);
         rigid.setUserIndex2(main ? UsableLayer(*main->Owner) : 0);
         int group = 0, mask = 0;
         FilterFor(main && main->Trigger, bodyMoves, group, mask);

@@ -43,6 +43,15 @@ struct PhysicsSettings {
     Vector3 Gravity{0.0f, -9.81f, 0.0f};
     /// Constraint solver iterations per step (more: stiffer stacks, slower steps). [Limits: >= 1]
     int SolverIterations = 10;
+    /// A body slower than this (metres per second, and radians per second turning)
+    /// counts as resting; one that glides or rolls faster never sleeps. [Limits: 0..10]
+    float SleepSpeed = 0.1f;
+    /// Seconds a body (with every body touching it) must rest before it sleeps: its
+    /// velocity then reads exactly zero and it costs nothing until something wakes
+    /// it. A spear or a pickup that has stopped sliding lies still after this long.
+    /// 0: nothing ever sleeps. One value for the whole process (Bullet keeps it
+    /// globally): the last world made sets it. [Limits: 0..60]
+    float SleepSeconds = 0.4f;
 };
 
 class PhysicsWorld final : public RuntimeSystem {

@@ -112,16 +112,16 @@ TEST_F(Replay, ARecordedDragReplaysToTheSameSaveByteForByte) {
     EXPECT_FALSE(Slurp(Save("idle")) == saved) << "the replayed drag changed nothing";
 }
 
-// The bot's two minutes of play from a fresh start take in three missions, their
+// The bot's three minutes of play from a fresh start take in three missions, their
 // scene changes and dialogs, and an ad closed by a tap: recorded and replayed
 // without the bot, the game ends in the same save and the same analytics.
 TEST_F(Replay, ARecordedBotRunReplaysToTheSameSaveByteForByte) {
     const fs::path recorded = root / "bot.log";
-    const GameRun bot = RunGame("--headless --bot --minutes 2 " + std::string(kSeedAndClock) + " --data-dir " +
+    const GameRun bot = RunGame("--headless --bot --minutes 3 " + std::string(kSeedAndClock) + " --data-dir " +
                                 (root / "bot").string() + " --record " + recorded.string() + " --report " +
                                 (root / "report").string());
     ASSERT_EQ(bot.Exit, 0) << bot.Output.substr(bot.Output.size() > 4000 ? bot.Output.size() - 4000 : 0);
-    EXPECT_NE(bot.Output.find("over 7200 frames"), std::string::npos) << bot.Output;
+    EXPECT_NE(bot.Output.find("over 10800 frames"), std::string::npos) << bot.Output;
     const nlohmann::json report = nlohmann::json::parse(Slurp(root / "report" / "report.json"), nullptr, false);
     ASSERT_FALSE(report.is_discarded());
     EXPECT_GE(report["missions"]["list"].size(), 2u) << "the run should cross scenes";
@@ -129,7 +129,7 @@ TEST_F(Replay, ARecordedBotRunReplaysToTheSameSaveByteForByte) {
 
     const GameRun replay = Camp("replay", std::string(kSeedAndClock) + " --replay " + recorded.string());
     ASSERT_EQ(replay.Exit, 0) << replay.Output;
-    EXPECT_NE(replay.Output.find("ran 7200 frames"), std::string::npos) << replay.Output;
+    EXPECT_NE(replay.Output.find("ran 10800 frames"), std::string::npos) << replay.Output;
     for (const char* file : {"saves_DataGameState", "analytics.jsonl"}) {
         SCOPED_TRACE(file);
         const std::string saved = Slurp(root / "bot" / file);

@@ -24,8 +24,9 @@ TEST(PhysicsLayers, ContactsTheGameReactsToStillMeetAndIdleOnesDoNot) {
         {PhysicsLayer::Animal, PhysicsLayer::TribeSpear, true},  // the tribe's spear's hit
         {PhysicsLayer::Animal, PhysicsLayer::Spear, false},  // thrown out of a herd, harmless to it
         {PhysicsLayer::TribeSpear, PhysicsLayer::Ground, true},  // landing
-        {PhysicsLayer::TribeSpear, PhysicsLayer::Spear, true},   // spears pile up, whoever threw them
-        {PhysicsLayer::TribeSpear, PhysicsLayer::TribeSpear, true},
+        {PhysicsLayer::TribeSpear, PhysicsLayer::Spear, false},  // spears pass through spears, whoever threw them
+        {PhysicsLayer::TribeSpear, PhysicsLayer::TribeSpear, false},
+        {PhysicsLayer::Spear, PhysicsLayer::Spear, false},
         {PhysicsLayer::TribeSpear, PhysicsLayer::Pickup, true},
         {PhysicsLayer::TribeSpear, PhysicsLayer::Member, false},  // thrown out of the crowd, harmless to it
         {PhysicsLayer::TribeSpear, PhysicsLayer::Neutral, false},

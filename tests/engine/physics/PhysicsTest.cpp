@@ -126,6 +126,105 @@ TEST_F(PhysicsTest, FallingBodyLandsOnStaticGroundAndRests) {
     EXPECT_GT(ball.GetTransform().Position().y, rested + 0.05f);
 }
 
+TEST_F(PhysicsTest, SpheresAndBoxesMeetFromEverySide) {
+    // A sphere and a box, either of them the moving one, settle where their surfaces
+    // touch: on top, against a wall, pushed out of a box it started inside.
+    struct Case {
+        const char* Name;
+        bool BoxMoves;       // else the sphere (radius 0.5) moves and the box (1 x 1 x 1) stands
+        Vector3 Start;       // of the moving one; the standing one sits at the origin
+        Vector3 Velocity;    // given at the start; gravity as usual
+        Vector3 Rest;        // where the moving one ends
+        float Tolerance;
+    };
+    const Case cases[] = {
+        {"sphere dropped on a box", false, {0, 3, 0}, {0, 0, 0}, {0, 1.0f, 0}, 0.03f},
+        {"sphere started inside a box comes out on top", false, {0, 0.3f, 0}, {0, 0, 0}, {0, 1.0f, 0}, 0.05f},
+        {"box dropped on a sphere", true, {0, 3, 0}, {0, 0, 0}, {0, 1.0f, 0}, 0.03f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GameObject& standing = GameObject::Create("Standing");
+        GameObject& moving = GameObject::Create("Moving");
+        moving.GetTransform().SetPosition(c.Start);
+        if (c.BoxMoves) {
+            standing.AddComponent<SphereCollider>().Radius = 0.5f;
+            moving.AddComponent<BoxCollider>().Size = {1, 1, 1};
+            moving.AddComponent<Rigidbody>().FreezeRotation = true;
+        } else {
+            standing.AddComponent<BoxCollider>().Size = {1, 1, 1};
+            moving.AddComponent<SphereCollider>().Radius = 0.5f;
+            moving.AddComponent<Rigidbody>();
+        }
+        rt.Frame();
+        moving.GetComponent<Rigidbody>()->SetVelocity(c.Velocity);
+        rt.RunFrames(120);
+        ExpectNear(moving.GetTransform().Position(), c.Rest, c.Tolerance);
+        Engine::Destroy(standing);
+        Engine::Destroy(moving);
+        rt.Frame();
+    }
+
+    // Rolled at a wall on the floor: it stops against the wall's face, never inside it.
+    Ground();
+    GameObject& wall = GameObject::Create("Wall");
+    wall.GetTransform().SetPosition({3, 1, 0});
+    wall.AddComponent<BoxCollider>().Size = {1, 2, 4};
+    GameObject& ball = Ball("Ball", {0, 0.5f, 0});
+    rt.Frame();
+    ball.GetComponent<Rigidbody>()->SetVelocity({6, 0, 0});
+    float furthest = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        rt.Frame();
+        furthest = std::max(furthest, ball.GetTransform().Position().x);
+    }
+    EXPECT_LT(furthest, 2.0f + 0.05f) << "the wall's face is at x = 2.5, the ball's radius 0.5";
+    EXPECT_GT(furthest, 1.9f) << "it reached the wall";
+    EXPECT_LT(ball.GetTransform().Position().x, 2.0f);
+}
+
+TEST(PhysicsWorld, ABodyLyingStillSleepsAfterTheSleepTimeWithItsVelocityExactlyZero) {
+    struct Case {
+        float SleepSeconds;
+        double EarliestSeconds, LatestSeconds;  // after it touched the floor; < 0: never within 5 s
+    };
+    const Case cases[] = {{0.4f, 0.4, 1.5}, {2.0f, 2.0, 3.5}, {0.0f, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.SleepSeconds);
+        Engine::Runtime rt;
+        rt.CreateScene("Test");
+        Engine::PhysicsSettings settings;
+        settings.SleepSeconds = c.SleepSeconds;
+        Engine::PhysicsWorld::Create(settings);
+        GameObject& ground = GameObject::Create("Ground");
+        ground.GetTransform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<BoxCollider>().Size = {40, 1, 40};
+        GameObject& spear = GameObject::Create("Spear");
+        spear.GetTransform().SetPosition({0, 0.2f, 0});
+        spear.AddComponent<BoxCollider>().Size = {0.16f, 0.16f, 1.3f};
+        auto& body = spear.AddComponent<Rigidbody>();
+        body.Mass = 2.2f;
+        rt.Frame();
+        body.SetVelocity({3, 0, 0});  // sliding along the floor
+        int landed = -1, still = -1;
+        for (int frame = 1; frame <= 360 && still < 0; ++frame) {
+            rt.Frame();
+            if (landed < 0 && spear.GetTransform().Position().y < 0.1f) landed = frame;
+            if (body.Velocity() == Vector3(0)) still = frame;
+        }
+        ASSERT_GE(landed, 0);
+        if (c.EarliestSeconds < 0) {
+            EXPECT_LT(still, 0) << "nothing sleeps";
+            continue;
+        }
+        ASSERT_GE(still, 0);
+        // It slides for a while (friction), then waits the sleep time.
+        const double seconds = (still - landed) / 60.0;
+        EXPECT_GE(seconds, c.EarliestSeconds);
+        EXPECT_LE(seconds, c.LatestSeconds);
+    }
+}
+
 TEST_F(PhysicsTest, ImpulseChangesVelocityByImpulseOverMass) {
     struct Case {
         float Mass;
@@ -555,7 +654,10 @@ TEST(PhysicsWorld, CreateChecksItsSettings) {
     Engine::PhysicsSettings settings;
     settings.Gravity = {0, -1, 0};
     settings.SolverIterations = 0;
+    settings.SleepSeconds = -1;
+    Engine::LogCapture warnings;
     Engine::PhysicsWorld& world = Engine::PhysicsWorld::Create(settings);
+    EXPECT_EQ(warnings.Lines(Engine::LogLevel::Warning).size(), 2u) << "iterations and sleep time replaced";
     EXPECT_EQ(world.Gravity(), Vector3(0, -1, 0));
     EXPECT_EQ(&Engine::PhysicsWorld::Create(settings), &world);  // refused: one per Runtime
     GameObject& ball = GameObject::Create("Ball");
