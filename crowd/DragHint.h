@@ -1,4 +1,4 @@
-// The drag hint: a hand sliding across the lower screen, shown from the first start
+// The drag hint: a hand sliding across the lower half of the screen, shown from the first start
 // until the player first drags the stick. That first drag is kept in the preference
 // store (DragHint.PrefKey), so the hint does not come back at the next start.
 //

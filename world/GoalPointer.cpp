@@ -19,6 +19,7 @@
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 #include "world/AnimalController.h"
+#include "world/CollectablePool.h"
 #include "world/GatheringController.h"
 #include "world/HuntingController.h"
 #include "world/TreeController.h"
@@ -38,10 +39,14 @@ constexpr float kChooseSeconds = 0.2f;    // the rule runs again
 constexpr float kTrunkReach = 1.2f;       // chopping starts within 1.7 m of a trunk
 constexpr float kNeutralReach = 1.0f;
 constexpr float kWheatReach = 0.3f;
+constexpr float kPickupReach = 0.4f;
 constexpr float kBusySeconds = 1.0f;      // a chop or a throw this recent: the tribe is at it
 constexpr float kFadedTo = 0.25f;         // how much the arrows show while the player is at it
 constexpr float kFadePerSecond = 3.0f;
-constexpr float kEdgeMarginPixels = 70;
+// The edge arrow keeps this far inside the screen, as fractions of its height: more at
+// the top, where the counters are.
+constexpr float kEdgeMargin = 0.07f;
+constexpr float kEdgeMarginTop = 0.15f;
 
 float Flat(Engine::Vector3 a, Engine::Vector3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -95,6 +100,7 @@ void GoalPointer::Refresh() {
     FindAll(_animals);
     FindAll(_wheat);
     FindAll(_buildings);
+    FindAll(_pools);
     _neutrals.clear();
     for (CavemanCharacterController* caveman : Engine::FindObjectsOfType<CavemanCharacterController>())
         if (caveman->IsNeutral()) _neutrals.emplace_back(caveman);
@@ -134,6 +140,18 @@ void GoalPointer::Choose() {
     for (const auto& ref : _wheat)
         if (const WheatController* wheat = ref.Get(); wheat && !wheat->Gathered() && wheat->GetGameObject().ActiveInHierarchy())
             _wheatAt.push_back(wheat->GetTransform().Position());
+    _pickupAt.clear();
+    for (const auto& ref : _pools) {
+        const Ombrask::Pool::CollectablePool* pool = ref.Get();
+        // Meat goes into the stock by itself; skins and wood only at a caveman's touch.
+        if (!pool || pool->ResourceType == Ombrask::Pool::CollectablePool::ResType::MEAT) continue;
+        for (const Engine::Ref<Engine::GameObject>& item : pool->Pickups())
+            if (const Engine::GameObject* pickup = item.Get(); pickup && pickup->ActiveInHierarchy()) {
+                const Engine::Vector3 at = pickup->GetTransform().Position();
+                // Put away under the ground after its gathering, or still up in the air.
+                if (at.y >= -1.0f && at.y <= 2.5f) _pickupAt.push_back(at);
+            }
+    }
     _buildingViews.clear();
     _buildingOf.clear();
     for (const auto& ref : _buildings)
@@ -145,6 +163,7 @@ void GoalPointer::Choose() {
     snapshot.Trees = _treeAt;
     snapshot.Prey = _preyAt;
     snapshot.Wheat = _wheatAt;
+    snapshot.Pickups = _pickupAt;
     snapshot.Buildings = _buildingViews;
     snapshot.Wood = state->ResWood;
     snapshot.Food = state->ResFood;
@@ -208,6 +227,7 @@ void GoalPointer::PlaceArrows() {
             case GoalKind::Tree: _arrived = distance <= kTrunkReach; break;
             case GoalKind::Neutral: _arrived = distance <= kNeutralReach; break;
             case GoalKind::Wheat: _arrived = distance <= kWheatReach; break;
+            case GoalKind::Pickup: _arrived = distance <= kPickupReach; break;
             case GoalKind::Prey: _arrived = distance <= _preyReach; break;
             case GoalKind::None: break;
         }
@@ -240,8 +260,11 @@ void GoalPointer::PlaceArrows() {
         _offScreen = at.z < 0 || at.x < 0 || at.y < 0 || at.x > screen.x || at.y > screen.y;
         if (_offScreen && glm::length(direction) > 1e-3f) {
             // Along the ray from the centre, to the margin of the screen's edge.
-            const Engine::Vector2 half = centre - Engine::Vector2(kEdgeMarginPixels);
-            const float scale = std::min(half.x / std::max(1e-3f, std::abs(direction.x)), half.y / std::max(1e-3f, std::abs(direction.y)));
+            const float margin = kEdgeMargin * screen.y;
+            const float halfWidth = centre.x - margin;
+            const float halfHeight = centre.y - (direction.y < 0 ? kEdgeMarginTop * screen.y : margin);
+            const float scale = std::min(halfWidth / std::max(1e-3f, std::abs(direction.x)),
+                                         halfHeight / std::max(1e-3f, std::abs(direction.y)));
             if (Engine::RectTransform* rect = edge->GetGameObject().GetComponent<Engine::RectTransform>())
                 rect->SetScreenPosition(centre + direction * scale);
             // The sprite points up; the screen's y runs down.

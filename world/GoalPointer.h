@@ -78,6 +78,7 @@ private:
     std::vector<Engine::Ref<WheatController>> _wheat;
     std::vector<Engine::Ref<BaseBuildingController>> _buildings;
     std::vector<Engine::Ref<CavemanCharacterController>> _neutrals;
+    std::vector<Engine::Ref<Ombrask::Pool::CollectablePool>> _pools;
     Engine::Ref<CrowdController> _crowd;
     Engine::Ref<_0_Project::Scripts::Controllers::HuntingController> _hunting;
     Engine::Ref<_0_Project::Scripts::Controllers::GatheringController> _gathering;
@@ -85,7 +86,7 @@ private:
     float _chooseAt = -1;
 
     // Scratch for the snapshot, kept so that a steady frame allocates nothing.
-    std::vector<Engine::Vector3> _neutralAt, _treeAt, _preyAt, _wheatAt;
+    std::vector<Engine::Vector3> _neutralAt, _treeAt, _preyAt, _wheatAt, _pickupAt;
     std::vector<GoalBuilding> _buildingViews;
     std::vector<BaseBuildingController*> _buildingOf;  // parallel to _buildingViews
 

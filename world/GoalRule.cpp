@@ -39,6 +39,14 @@ int Find(std::span<const GoalBuilding> buildings, GoalBuilding::Role role, bool 
     return -1;
 }
 
+// The nearest pickup when one lies near or the prey is all down, else the nearest prey.
+Goal Hunt(const GoalSnapshot& s) {
+    Goal pickup = At(GoalKind::Pickup, s.Pickups, s.Chief);
+    if (pickup.Kind != GoalKind::None && FlatDistance(pickup.Target, s.Chief) <= kPickupNearMetres) return pickup;
+    if (Goal prey = At(GoalKind::Prey, s.Prey, s.Chief); prey.Kind != GoalKind::None) return prey;
+    return pickup;
+}
+
 // The way to what the step's building lacks: its own place once the stock pays all
 // of it, else where the missing resource grows.
 Goal Supply(const GoalSnapshot& s, int index, GoalNeeds lacks, GoalKind arrive) {
@@ -49,7 +57,7 @@ Goal Supply(const GoalSnapshot& s, int index, GoalNeeds lacks, GoalKind arrive) 
     if (woodShort)
         if (Goal tree = At(GoalKind::Tree, s.Trees, s.Chief); tree.Kind != GoalKind::None) return tree;
     if (gameShort) {
-        if (Goal prey = At(GoalKind::Prey, s.Prey, s.Chief); prey.Kind != GoalKind::None) return prey;
+        if (Goal prey = Hunt(s); prey.Kind != GoalKind::None) return prey;
         if (lacks.Food > s.Food)
             if (Goal wheat = At(GoalKind::Wheat, s.Wheat, s.Chief, kUnderfootMetres); wheat.Kind != GoalKind::None) return wheat;
     }
@@ -88,6 +96,7 @@ const char* GoalKindName(GoalKind kind) {
         case GoalKind::Building: return "building";
         case GoalKind::Campfire: return "campfire";
         case GoalKind::Prey: return "prey";
+        case GoalKind::Pickup: return "pickup";
         case GoalKind::Wheat: return "wheat";
     }
     return "none";
@@ -98,7 +107,7 @@ Goal ChooseGoal(const GoalSnapshot& s) {
         case GoalScene::Camp: return InCamp(s);
         case GoalScene::Hunt:
             if (s.GoalReached) return {};
-            return s.WoodTask ? At(GoalKind::Tree, s.Trees, s.Chief) : At(GoalKind::Prey, s.Prey, s.Chief);
+            return s.WoodTask ? At(GoalKind::Tree, s.Trees, s.Chief) : Hunt(s);
         case GoalScene::Harvest:
             if (s.GoalReached) return {};
             return At(GoalKind::Wheat, s.Wheat, s.Chief, kUnderfootMetres);

@@ -12,6 +12,9 @@
 //      it lacks food or skins, the prey (the ripe wheat when no prey is left).
 // In a mission: the nearest trunk when the goal is wood, else the nearest prey (a
 // hunt, a war) or ripe wheat (a harvest); nothing once the goal is reached.
+// Skins and wood lying where they fell count only once a caveman touches them: while
+// the tribe hunts, one lying near (kPickupNearMetres) comes before the prey, and any
+// one comes once the prey is all down.
 #pragma once
 
 #include <span>
@@ -27,6 +30,7 @@ enum class GoalKind {
     Building,  // a building to stand at (load it, buy there)
     Campfire,  // the lit campfire, to start the next mission
     Prey,      // an animal to hunt
+    Pickup,    // a skin or wood lying on the ground, to walk over
     Wheat,     // a ripe patch to walk through
 };
 
@@ -60,6 +64,7 @@ struct GoalSnapshot {
     std::span<const Engine::Vector3> Trees;     // trunks with wood left
     std::span<const Engine::Vector3> Prey;      // living animals
     std::span<const Engine::Vector3> Wheat;     // ripe patches
+    std::span<const Engine::Vector3> Pickups;   // skins and wood lying on the ground
     std::span<const GoalBuilding> Buildings;
     // The stock and the tribe (the camp).
     int Wood = 0, Food = 0, Skins = 0;
@@ -81,6 +86,9 @@ struct Goal {
 /// Nearer than this to the chief, a ripe patch is under his feet: it counts only once
 /// he has stepped off, so the rule looks past it, in metres.
 constexpr float kUnderfootMetres = 1.2f;
+
+/// A pickup this near the chief is worth the detour from the hunt, in metres.
+constexpr float kPickupNearMetres = 12.0f;
 
 /// The next thing to do (see the top of this file).
 Goal ChooseGoal(const GoalSnapshot& snapshot);

@@ -39,6 +39,7 @@ struct Case {
     int Tribe = 5, Room = 5, Needed = 5, Price = 10;
     std::vector<V> Prey{};
     std::vector<V> Wheat{};
+    std::vector<V> Pickups{};
     bool WoodTask = false, GoalReached = false;
     bool NoTrees = false;
     // What the pointer must show.
@@ -70,6 +71,7 @@ TEST_P(GoalRuleTest, PointsAtTheNextThingToDo) {
     s.Trees = trees;
     s.Prey = c.Prey;
     s.Wheat = c.Wheat;
+    s.Pickups = c.Pickups;
     s.Buildings = buildings;
     s.Wood = c.Wood;
     s.Food = c.Food;
@@ -122,6 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The missions.
         Case{.Name = "AHuntPointsAtTheNearestPrey", .Scene = GoalScene::Hunt, .Prey = {{0, 0, 40}, {-12, 0, -2}},
              .Kind = GoalKind::Prey, .Target = {-12, 0, -2}},
+        Case{.Name = "ASkinLyingNearComesBeforeThePrey", .Scene = GoalScene::Hunt, .Prey = {{3, 0, 3}},
+             .Pickups = {{40, 0, 0}, {0, 0, -9}}, .Kind = GoalKind::Pickup, .Target = {0, 0, -9}},
+        Case{.Name = "ASkinLyingFarWaitsWhilePreyLives", .Scene = GoalScene::Hunt, .Prey = {{30, 0, 30}},
+             .Pickups = {{40, 0, 0}}, .Kind = GoalKind::Prey, .Target = {30, 0, 30}},
+        Case{.Name = "WithThePreyAllDownAnySkinLeftIsPointedAt", .Scene = GoalScene::Hunt, .Pickups = {{40, 0, 0}},
+             .Kind = GoalKind::Pickup, .Target = {40, 0, 0}},
+        Case{.Name = "SkinsShortInTheCampAlsoPicksUpWhatLiesNear", .ArmoryUnbuilt = true, .Tribe = 5, .Room = 7,
+             .Needed = 6, .Prey = {{-5, 0, 5}}, .Pickups = {{2, 0, 2}}, .Kind = GoalKind::Pickup, .Target = {2, 0, 2}},
         Case{.Name = "AHuntForWoodPointsAtTheNearestTrunk", .Scene = GoalScene::Hunt, .Prey = {{1, 0, 1}},
              .WoodTask = true, .Kind = GoalKind::Tree, .Target = kTrunk},
         Case{.Name = "AWonHuntPointsNowhere", .Scene = GoalScene::Hunt, .Prey = {{1, 0, 1}}, .GoalReached = true,
@@ -130,6 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
              .Wheat = {{0.3f, 0, 0}, {0, 0, 5}, {0, 0, 9}}, .Kind = GoalKind::Wheat, .Target = {0, 0, 5}},
         Case{.Name = "AHarvestAtItsGoalPointsNowhereTheEndControlIsHighlighted", .Scene = GoalScene::Harvest,
              .Wheat = {{0, 0, 5}}, .GoalReached = true, .Kind = GoalKind::None}),
-    [](const ::testing::TestParamInfo<Case>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<Case>& row) { return row.param.Name; });
 
 }  // namespace
