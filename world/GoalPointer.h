@@ -6,7 +6,9 @@
 //
 // Cost: the scene's trees, animals, wheat, buildings and neutrals are looked up when
 // the scene starts and again every couple of seconds; the rule runs on that cached
-// list a few times a second; each frame only places the two arrows.
+// list a few times a second; each frame only places the two arrows. In the camp with a
+// tribe of ten (bench/GoalPointerBench.cpp) a frame takes about 3 us more with the
+// pointer than without (45 against 42 us, medians), its own arrows about 0.5 us.
 //
 // In a template:
 //   { "type": "GoalPointer", "GroundArrow": "Ground", "EdgeArrow": "Edge/Arrow" }
