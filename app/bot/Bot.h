@@ -3,6 +3,8 @@
 // cavemen, the buildings, trees, animals, wheat, the dialogs and the ad on screen),
 // decides one thing to do, and feeds the input for the next frame; it also keeps the
 // run's BotReport. It never writes the game's state nor calls the game's operations.
+// Two policies decide: the classic one knows the game's rules (Bot.cpp); the pointer
+// one reads only the goal pointer and the highlighted buttons (BotPointerPolicy.cpp).
 #pragma once
 
 #include <array>
