@@ -3,7 +3,7 @@
 //           [--quality low|medium|high] [--stats]
 //   ombrask --headless --scene NAME_OR_PATH --frames N [--seed S] [--data-dir DIR] [--start-time ISO8601]
 //   ombrask ... [--record FILE] [--replay FILE]     (input logs: engine/input/InputLog.h)
-//   ombrask --headless --bot [--minutes M] [--seed S] [--report DIR] [--data-dir DIR] [--record FILE]
+//   ombrask --headless --bot [--policy classic|pointer] [--minutes M] [--seed S] [--report DIR] [--data-dir DIR] [--record FILE]
 //                           [--start-time ISO8601]
 //   ombrask balance [--seeds N] [--minutes M] [--jobs J] [--assets DIR] [--report DIR] [--time-limit S]
 //   ombrask balance --jobs-file FILE ... | --collect DIR | --compare A B   (app/balance/BalanceCommand.h)
@@ -428,6 +428,11 @@ int Run(int argc, char** argv) {
         ->check(CheckMinutes)
         ->capture_default_str();
     app.add_option("--report", botOptions.ReportDir, "directory for the bot's report.json and report.html");
+    app.add_option("--policy", botOptions.Policy,
+                   "how the bot plays: classic (knows the game's rules) or pointer (follows the goal pointer and taps "
+                   "the highlighted buttons)")
+        ->check(CLI::IsMember({"classic", "pointer"}))
+        ->capture_default_str();
 
     // The balance lab, which plays the bot's games in child processes.
     Ombrask::Balance::BalanceOptions balance;

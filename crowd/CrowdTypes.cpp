@@ -1,5 +1,6 @@
 #include "crowd/CrowdTypes.h"
 
+#include "crowd/DragHint.h"
 #include "crowd/AbsoluteMovementController.h"
 #include "crowd/CameraFollowScript.h"
 #include "crowd/CavemanCharacterController.h"
@@ -28,6 +29,7 @@ void RegisterCrowdTypes(Engine::TypeRegistry& registry) {
     registry.RegisterComponent<Velkor::Entities::EntitySoldier>();
     registry.RegisterComponent<Velkor::Entities::SoldierDrill>();
     registry.RegisterComponent<::Joystick>();
+    registry.RegisterComponent<DragHint>();
     registry.RegisterComponent<::FloatingJoystick>();
     registry.RegisterComponent<::HorizontalJoystick>();
     registry.RegisterComponent<Velkor::Movement::CustomJoystick>();

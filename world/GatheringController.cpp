@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
 #include "framework/ToolBox.h"
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
@@ -48,6 +49,13 @@ void GatheringController::Update() {
     UI::ProgressBarController* bar = _progressBar.Get();
     const int* stock = _gameState ? Template::Data::StockOf(*_gameState, _mission.MissionTask.Type) : nullptr;
     if (bar && stock) bar->SetProgress(*stock - _startValue, _mission.MissionTask.Value);
+    if (Engine::Button* end = EndButton.Get()) end->Primary = GoalReached();
+}
+
+bool GatheringController::GoalReached() const {
+    if (!_configMain || _configMain->MissionsList.empty()) return false;
+    const int* stock = _gameState ? Template::Data::StockOf(*_gameState, _mission.MissionTask.Type) : nullptr;
+    return stock && *stock - _startValue >= _mission.MissionTask.Value;
 }
 
 void GatheringController::EndMission() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 #include "state/Mission.h"
 
 namespace Template::Configs {
@@ -26,13 +27,18 @@ public:
     void EndMission();
 
     const Template::Configs::Mission& CurrentMission() const { return _mission; }
+    /// The harvest since the mission began has reached its goal.
+    bool GoalReached() const;
+
+    /// The end control: highlighted as the dialogs' primary buttons once the goal is reached.
+    Engine::Ref<Engine::Button> EndButton;
 
     void Awake() override;
     void Update() override;
 
     template <class B>
     static void Describe(B& type) {
-        type.Method("EndMission", &GatheringController::EndMission);
+        type.Field("EndButton", &GatheringController::EndButton).Method("EndMission", &GatheringController::EndMission);
     }
 
 private:

@@ -82,7 +82,7 @@ constexpr double kStraightSeconds = 10;  // then the zones are not walked round 
 
 }  // namespace
 
-Bot::Bot(BotReport& report) : _report(report), _lookups(std::make_unique<SceneLookups>()) {
+Bot::Bot(BotReport& report, Policy policy) : _report(report), _policy(policy), _lookups(std::make_unique<SceneLookups>()) {
     // A rewarded video counts as watched when it pays out (it has played to its end).
     _rewardPaid = Engine::Vendor::AdNetwork::Rewarded().OnReceivedReward.Subscribe(
         [this](const auto&...) {
@@ -107,7 +107,7 @@ void Bot::AfterFrame(double seconds) {
         _doing = "watching an ad";
         return;
     }
-    const Action action = Decide(seconds);
+    const Action action = _policy == Policy::Pointer ? DecideByPointer() : Decide(seconds);
     Act(action, seconds);
 }
 
@@ -577,7 +577,8 @@ void Bot::Act(const Action& action, double seconds) {
     // Round the zones of the buildings on the way, which would take the stock.
     const Engine::Vector2 flatChief(chief.x, chief.z);
     const Engine::Vector2 aim = AroundZones(flatChief, Engine::Vector2(towards.x, towards.z),
-                                            seconds < _straightUntil ? std::vector<ZoneBox>() : ZonesToAvoid(action.For));
+                                            seconds < _straightUntil || !action.KeepOutOfZones ? std::vector<ZoneBox>()
+                                                                                               : ZonesToAvoid(action.For));
     Engine::Vector2 direction = aim - flatChief;
     // Stuck against a rock or a wall: step aside for a moment, alternating sides.
     if (seconds - _lastChiefAt > 1.5) {

@@ -3,6 +3,8 @@
 // cavemen, the buildings, trees, animals, wheat, the dialogs and the ad on screen),
 // decides one thing to do, and feeds the input for the next frame; it also keeps the
 // run's BotReport. It never writes the game's state nor calls the game's operations.
+// Two policies decide: the classic one knows the game's rules (Bot.cpp); the pointer
+// one reads only the goal pointer and the highlighted buttons (BotPointerPolicy.cpp).
 #pragma once
 
 #include <array>
@@ -35,7 +37,10 @@ struct SceneLookups;
 
 class Bot {
 public:
-    explicit Bot(BotReport& report);
+    /// Classic knows the game's rules (see Bot.cpp); Pointer only follows the goal
+    /// pointer and taps the highlighted buttons (see BotPointerPolicy.cpp).
+    enum class Policy { Classic, Pointer };
+    explicit Bot(BotReport& report, Policy policy = Policy::Classic);
     ~Bot();
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
@@ -56,6 +61,7 @@ private:
         Engine::Button* Button = nullptr;
         const Ombrask::Controllers::BaseBuildingController* For = nullptr;  // the building walked to
         int* Counts = nullptr;  // a count of the report's that the tap, once made, adds one to
+        bool KeepOutOfZones = true;  // walks round the zones of the buildings not walked to
         std::string Why;
     };
     enum class Errand { None, Chop, Hunt };
@@ -65,6 +71,8 @@ private:
     /// Notes the size of every pool of the scene in the report.
     void NotePools();
     Action Decide(double seconds);
+    /// The pointer policy: the highlighted button of an open dialog, else the goal pointer.
+    Action DecideByPointer();
     Action DecideCamp(double seconds);
     Action DecideMission(double seconds);
     Action GoToBuilding(Ombrask::Controllers::BaseBuildingController& building, const std::string& why);
@@ -77,6 +85,7 @@ private:
     std::vector<ZoneBox> ZonesToAvoid(const Ombrask::Controllers::BaseBuildingController* except) const;
 
     BotReport& _report;
+    Policy _policy;
     std::unique_ptr<SceneLookups> _lookups;
     long long _frame = 0;
     double _now = 0;  // the simulated seconds of the last frame looked at

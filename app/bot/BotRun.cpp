@@ -87,7 +87,7 @@ int RunBot(const BotOptions& options) {
     BotReport report;
     report.Minutes = options.Minutes;
     report.Seed = options.Seed;
-    Bot bot(report);
+    Bot bot(report, options.Policy == "pointer" ? Bot::Policy::Pointer : Bot::Policy::Classic);
     const long long frames = std::llround(options.Minutes * 60.0 * kFramesPerSecond);
     Engine::InputRecorder recorder;
     {

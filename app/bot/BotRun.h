@@ -23,6 +23,9 @@ struct BotOptions {
     std::string Record;
     /// The local clock's start, as --start-time takes it (empty: the real clock).
     std::string StartTime;
+    /// "classic": the bot that knows the game's rules; "pointer": it follows the goal
+    /// pointer and taps only the highlighted buttons, as a new player reads the screen.
+    std::string Policy = "classic";
 };
 
 /// Runs the bot; the process's exit code (0; 1 when the camp cannot load or the

@@ -1,8 +1,12 @@
 // Button presses: pointer tracking, clicks and the bound operations they call.
 #include "engine/ui/Button.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -66,7 +70,14 @@ bool Button::Press() {
 
 Color Button::CurrentTint() const {
     if (!Interactable) return DisabledColor;
-    return IsPressed() ? PressedColor : NormalColor;
+    if (IsPressed()) return PressedColor;
+    return Primary ? PulseTint(Time::UnscaledTime()) : NormalColor;
+}
+
+Color Button::PulseTint(float seconds) const {
+    const float phase = std::fmod(std::max(0.0f, seconds), PulseSeconds) / PulseSeconds;
+    const float dim = 1.0f - 0.25f * 0.5f * (1.0f - std::cos(phase * 6.2831853f));
+    return {NormalColor.R * dim, NormalColor.G * dim, NormalColor.B * dim, NormalColor.A};
 }
 
 void Button::Click() {

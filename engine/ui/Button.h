@@ -45,6 +45,11 @@ public:
     Engine::Color NormalColor{1, 1, 1, 1};
     Engine::Color PressedColor{0.78f, 0.78f, 0.78f, 1};
     Engine::Color DisabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    /// The one the player should tap (start, buy, continue): while interactable and not
+    /// held, its tint pulses slowly between NormalColor and a darker shade of it.
+    bool Primary = false;
+    /// One pulse of a primary button, in seconds.
+    static constexpr float PulseSeconds = 1.4f;
 
     /// Clicks the button as a finished press would (tests, bots, keyboard). False, and
     /// nothing is called, when it is not shown (see IsShown) or not Interactable.
@@ -54,8 +59,11 @@ public:
     bool IsShown() const;
     /// A pointer that went down on the button is held and is inside it.
     bool IsPressed() const { return _pointer != kNoPointer && _inside; }
-    /// The tint its graphics get now: disabled, pressed or normal.
+    /// The tint its graphics get now: disabled, pressed, or normal (pulsing when Primary).
     Engine::Color CurrentTint() const;
+    /// The tint of a primary button `seconds` into its pulse (unscaled time): NormalColor
+    /// at the pulse's start and end, 75% of it half way.
+    Engine::Color PulseTint(float seconds) const;
 
     void OnPointerDown(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
@@ -68,7 +76,8 @@ public:
             .Field("OnClick", &Button::OnClick)
             .Field("NormalColor", &Button::NormalColor)
             .Field("PressedColor", &Button::PressedColor)
-            .Field("DisabledColor", &Button::DisabledColor);
+            .Field("DisabledColor", &Button::DisabledColor)
+            .Field("Primary", &Button::Primary);
     }
 
 private:

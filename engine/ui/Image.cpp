@@ -51,7 +51,20 @@ void Image::Draw(Detail::DrawContext& context, const WidgetPlacement& placement)
     Vector2 min = rect.Min, max = rect.Max();
     if (Sprite) Sprite->DrawArea(rect.Min, rect.Max(), PreserveAspect, min, max);
     if (fill >= 1) {
-        DrawPicture(*context.List, Sprite.get(), min, max, tint);
+        ImDrawList& list = *context.List;
+        const int first = list.VtxBuffer.Size;
+        DrawPicture(list, Sprite.get(), min, max, tint);
+        if (Rotation != 0) {
+            // Turn what was just drawn about the rectangle's centre (y runs down the screen).
+            const float radians = Rotation * 0.017453293f;
+            const float c = std::cos(radians), s = std::sin(radians);
+            const Vector2 centre = rect.Min + rect.Size * 0.5f;
+            for (int i = first; i < list.VtxBuffer.Size; ++i) {
+                ImVec2& p = list.VtxBuffer[i].pos;
+                const float x = p.x - centre.x, y = p.y - centre.y;
+                p = ImVec2(centre.x + x * c - y * s, centre.y + x * s + y * c);
+            }
+        }
         return;
     }
     ImDrawList& scratch = Detail::ResetScratch(context);

@@ -21,6 +21,9 @@ public:
     Engine::FillOrigin FillOrigin = Engine::FillOrigin::Default;
     /// A radial fill sweeps clockwise on the screen (else counter-clockwise).
     bool FillClockwise = true;
+    /// Turns the picture about its rectangle's centre, in degrees clockwise on the screen
+    /// (a whole picture only: a partly filled one is drawn unturned).
+    float Rotation = 0;
 
     /// The shown part in [0, 1] (used when FillMethod is not None).
     float FillAmount() const;
@@ -40,6 +43,7 @@ public:
             .Field("FillMethod", &Image::FillMethod)
             .Field("FillOrigin", &Image::FillOrigin)
             .Field("FillClockwise", &Image::FillClockwise)
+            .Field("Rotation", &Image::Rotation)
             .Field("FillAmount", &Image::_fillAmount);
     }
 

@@ -213,4 +213,36 @@ TEST(BotRun, GivesUpATargetItCannotReachAndPlaysOn) {
     }
 }
 
+// The second policy knows nothing of the rules: it walks where the goal pointer points
+// and taps only the highlighted buttons. A new player following the arrows reaches the
+// campfire and starts the first mission within a minute, and wins two within three.
+TEST(BotRun, FollowingOnlyThePointerAndTheHighlightedButtonsStartsTheFirstMissionInAMinuteAndWinsTwoInThree) {
+    const ScratchDirectory scratch;
+    const OmbraskTests::GameRun run = OmbraskTests::RunGame(
+        "--headless --bot --policy pointer --minutes 3 --seed 1 --start-time 2026-12-23T10:00:00 --data-dir " +
+        (scratch.Path / "data").string() + " --report " + (scratch.Path / "report").string());
+    const std::string tail = run.Output.substr(run.Output.size() > 4000 ? run.Output.size() - 4000 : 0);
+    ASSERT_EQ(run.Exit, 0) << tail;
+    EXPECT_NE(run.Output.find("following the pointer"), std::string::npos) << tail;
+    const nlohmann::json report = nlohmann::json::parse(ReadFile(scratch.Path / "report" / "report.json"), nullptr, false);
+    ASSERT_TRUE(report.is_object()) << tail;
+    EXPECT_EQ(report["errorLines"], 0) << tail;
+    EXPECT_EQ(report["neutrals"]["collected"], report["neutrals"]["total"]) << "the pointer leads to every neutral first";
+    const nlohmann::json& missions = report["missions"]["list"];
+    ASSERT_FALSE(missions.empty()) << tail;
+    EXPECT_EQ(missions[0]["index"], 0);
+    EXPECT_LT(missions[0]["startSeconds"].get<double>(), 60.0) << missions.dump();
+    int won = 0;
+    for (const nlohmann::json& mission : missions)
+        if (mission["outcome"] == "won" && mission["endSeconds"].get<double>() <= 180.0) ++won;
+    EXPECT_GE(won, 2) << missions.dump();
+    EXPECT_EQ(report["missions"]["lost"], 0) << missions.dump();
+}
+
+TEST(BotRun, AnUnknownPolicyIsRefusedByName) {
+    const OmbraskTests::GameRun run = OmbraskTests::RunGame("--headless --bot --policy sideways --minutes 0.1");
+    EXPECT_NE(run.Exit, 0);
+    EXPECT_NE(run.Output.find("--policy"), std::string::npos) << run.Output;
+}
+
 }  // namespace

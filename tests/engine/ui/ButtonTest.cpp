@@ -111,6 +111,34 @@ TEST(ButtonInput, AHeldButtonShowsItsPressedTintOnlyWhileThePointerIsInside) {
     EXPECT_EQ(stage.Clicks(&button), 0);
 }
 
+// A primary button pulses between its normal tint and a darker one, slowly, and keeps
+// the pressed and disabled tints of any button: a highlight never hides that state.
+TEST(ButtonInput, APrimaryButtonPulsesButShowsPressedAndDisabledAsAnyButtonDoes) {
+    ButtonStage stage;
+    Engine::Button& button = stage.MakeButton("Start", stage.dialog.GetTransform(), kCentre);
+    button.Primary = true;
+    button.NormalColor = {0.8f, 1.0f, 0.6f, 1};
+    struct Moment {
+        float Phase;  // of one pulse
+        float Dim;    // of the normal tint
+    };
+    for (const Moment m : {Moment{0, 1}, Moment{0.5f, 0.75f}, Moment{1, 1}, Moment{2.5f, 0.75f}}) {
+        SCOPED_TRACE(m.Phase);
+        const Engine::Color tint = button.PulseTint(m.Phase * Engine::Button::PulseSeconds);
+        EXPECT_NEAR(tint.R, 0.8f * m.Dim, 1e-4f);
+        EXPECT_NEAR(tint.G, 1.0f * m.Dim, 1e-4f);
+        EXPECT_NEAR(tint.B, 0.6f * m.Dim, 1e-4f);
+        EXPECT_EQ(tint.A, 1.0f) << "the pulse never fades the button";
+    }
+    button.PressedColor = {0.5f, 0.5f, 0.5f, 1};
+    stage.Down(kInside);
+    EXPECT_EQ(button.CurrentTint(), button.PressedColor);
+    stage.Up(kInside);
+    EXPECT_EQ(stage.Clicks(&button), 1);
+    button.Interactable = false;
+    EXPECT_EQ(button.CurrentTint(), button.DisabledColor);
+}
+
 TEST(ButtonInput, TheTopmostWidgetTakesTheTapAndTheOneBeneathGetsNothing) {
     // Two 200x100 widgets that overlap at kInside.
     const Place lower{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-50, 0}, {200, 100}};
