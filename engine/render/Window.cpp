@@ -35,6 +35,7 @@ bool KeyOf(SDL_Scancode code, Key& key) {
         case SDL_SCANCODE_S: key = Key::S; return true;
         case SDL_SCANCODE_SPACE: key = Key::Space; return true;
         case SDL_SCANCODE_ESCAPE: key = Key::Escape; return true;
+        case SDL_SCANCODE_AC_BACK: key = Key::Escape; return true;  // a phone's back key
         default: return false;
     }
 }
@@ -132,10 +133,13 @@ std::string Window::Description() const {
            (samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : ", no multisampling");
 }
 
-void Window::SetPaused(bool paused) {
-    if (paused == _paused) return;
-    _paused = paused;
-    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->SetPaused(paused);
+void Window::SetFocus(bool focused) {
+    if (!focused) {
+        _mouseDown = false;
+        std::fill(std::begin(_fingerUsed), std::end(_fingerUsed), false);
+    }
+    // Through Input, so that a recording holds the loss and a replay pauses the same.
+    if (Runtime::CurrentOrNull()) Input::SetFocus(focused);
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
@@ -182,25 +186,15 @@ void Window::Handle(const SDL_Event& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED: Input::SetScreenSize(size); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    Input::Reset();
-                    _mouseDown = false;
-                    std::fill(std::begin(_fingerUsed), std::end(_fingerUsed), false);
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    SetPaused(true);
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                    SetPaused(false);
-                    break;
+                case SDL_WINDOWEVENT_MINIMIZED: SetFocus(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED: SetFocus(true); break;
                 default: break;
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            SetPaused(true);
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            SetPaused(false);
-            break;
+        case SDL_APP_DIDENTERBACKGROUND: SetFocus(false); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetFocus(true); break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             _mouseDown = true;
