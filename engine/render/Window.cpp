@@ -175,7 +175,32 @@ int Window::FingerNumber(long long fingerId, bool allocate) {
     return -1;
 }
 
+std::optional<bool> Window::FocusChange(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED: return false;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED: return true;
+                default: return std::nullopt;
+            }
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: return false;
+        case SDL_APP_DIDENTERFOREGROUND: return true;
+        default: return std::nullopt;
+    }
+}
+
+bool Window::KeyFor(const SDL_Event& event, Key& key) {
+    return (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && KeyOf(event.key.keysym.scancode, key);
+}
+
 void Window::Handle(const SDL_Event& event) {
+    if (const std::optional<bool> focused = FocusChange(event)) {
+        SetFocus(*focused);
+        return;
+    }
     const Vector2 size = Size();
     switch (event.type) {
         case SDL_QUIT:
@@ -183,18 +208,8 @@ void Window::Handle(const SDL_Event& event) {
             if (Runtime* runtime = Runtime::CurrentOrNull(); runtime && !runtime->HasQuit()) runtime->Quit();
             break;
         case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: Input::SetScreenSize(size); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: SetFocus(false); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: SetFocus(true); break;
-                default: break;
-            }
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Input::SetScreenSize(size);
             break;
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: SetFocus(false); break;
-        case SDL_APP_DIDENTERFOREGROUND: SetFocus(true); break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             _mouseDown = true;
@@ -229,7 +244,7 @@ void Window::Handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             Key key;
-            if (event.key.repeat == 0 && KeyOf(event.key.keysym.scancode, key)) Input::SetKey(key, event.type == SDL_KEYDOWN);
+            if (event.key.repeat == 0 && KeyFor(event, key)) Input::SetKey(key, event.type == SDL_KEYDOWN);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: OpenFirstController(); break;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -76,6 +77,13 @@ public:
     bool CloseRequested() const { return _closeRequested; }
     /// The driver's OpenGL version and renderer, and the multisampling in effect.
     std::string Description() const;
+
+    /// What `event` says of the focus: false when it went (focus lost, minimised, the
+    /// app going to the background), true when it came back (focus gained, restored,
+    /// the app in the foreground again), nothing for any other event.
+    static std::optional<bool> FocusChange(const SDL_Event& event);
+    /// The game's key of a key event (see the table above); false for other keys and events.
+    static bool KeyFor(const SDL_Event& event, Key& key);
 
 private:
     Window() = default;
