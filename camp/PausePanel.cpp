@@ -120,6 +120,7 @@ void PausePanel::ToggleVibration() {
 
 void PausePanel::ChooseQuality(Engine::RenderQuality quality) {
     _qualityNotKept = !Engine::StoreQuality(quality);
+    Engine::ApplyQuality(quality);
     Refresh();
 }
 
@@ -134,7 +135,16 @@ void PausePanel::Refresh() {
     Tint(QualityLow.Get(), chosen == Engine::RenderQuality::Low ? kChosen : kOther);
     Tint(QualityMedium.Get(), chosen == Engine::RenderQuality::Medium ? kChosen : kOther);
     Tint(QualityHigh.Get(), chosen == Engine::RenderQuality::High ? kChosen : kOther);
-    if (QualityNote) QualityNote->SetText(_qualityNotKept ? kQualityNotKept : kQualityLater);
+    if (!QualityNote) return;
+    if (_qualityNotKept) {
+        QualityNote->SetText(kQualityNotKept);
+        return;
+    }
+    switch (Engine::HowQualityApplies(chosen)) {
+        case Engine::QualityApplied::AtNextStart: QualityNote->SetText(kQualityLater); break;
+        case Engine::QualityApplied::ButEdgeSmoothing: QualityNote->SetText(kEdgesLater); break;
+        case Engine::QualityApplied::Fully: QualityNote->SetText(""); break;
+    }
 }
 
 }  // namespace Ombrask::UI

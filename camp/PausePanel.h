@@ -15,8 +15,9 @@
 //   keys) and the panel's backdrop takes every pointer, so nothing reaches the world;
 // - sounds already playing go on to their end (the switches mute them at once).
 // The switches change at once and are kept by the SoundController in the preference
-// store; the quality is kept there too and applies at the next start (the window and
-// the renderer are made with it). A scene that ends with the panel open gives the
+// store; the quality is kept there too and applies at once (shadows, distant detail,
+// small props), but for edge smoothing, which the window is made with at the next
+// start; the note under it says what waits. A scene that ends with the panel open gives the
 // next scene its time scale and joysticks back.
 #pragma once
 
@@ -51,7 +52,10 @@ public:
     /// Says when the chosen quality takes effect, or that it could not be kept.
     Engine::Ref<Engine::Text> QualityNote;
 
+    /// The note under the quality buttons: the level waits for the next start (no
+    /// window, headless), only edge smoothing waits, or the level could not be kept.
     static constexpr const char* kQualityLater = "Applies at the next start";
+    static constexpr const char* kEdgesLater = "Edge smoothing changes at the next start";
     static constexpr const char* kQualityNotKept = "Could not be saved: the next start keeps the old one";
 
     bool IsOpen() const { return _open; }
@@ -64,7 +68,7 @@ public:
     void ToggleSound();
     void ToggleMusic();
     void ToggleVibration();
-    /// Keep a quality level for the next starts.
+    /// Keep a quality level for the next starts and apply it now as far as the renderer can.
     void ChooseLowQuality() { ChooseQuality(Engine::RenderQuality::Low); }
     void ChooseMediumQuality() { ChooseQuality(Engine::RenderQuality::Medium); }
     void ChooseHighQuality() { ChooseQuality(Engine::RenderQuality::High); }
