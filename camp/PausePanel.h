@@ -1,5 +1,7 @@
 // PausePanel: the pause button in the screen's top corner and the panel it opens,
-// in every game scene (the camp and the missions), over every other dialog. The
+// in every game scene (the camp and the missions), over every other dialog and the
+// loading cover (whose timer is game time, held while the panel shows); only an ad
+// playing draws over it. The
 // panel holds the game while it shows and offers Resume, the sound, music and
 // vibration switches and the drawing quality (low, medium, high).
 //

@@ -264,7 +264,7 @@ void Apply(const InputFeed& feed) {
         case InputFeedKind::Focus:
             system._focused = feed.Focused;
             if (!feed.Focused) system.Reset();
-            // Told last: a component that pauses may read the input it meets.
+            // After the release: what pauses finds nothing held.
             if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->SetPaused(!feed.Focused);
             break;
     }

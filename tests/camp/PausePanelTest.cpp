@@ -22,8 +22,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/SoundController.h"
-#include "state/LoadingScreenController.h"
-#include "state/SaveNoticeDialog.h"
 #include "tests/world/TribeFixture.h"
 
 namespace OmbraskTests {
@@ -91,8 +89,10 @@ protected:
 };
 
 // Every game scene has the panel, closed, with its button shown; it draws and takes
-// pointers above every dialog but the notice of a failed save, the loading cover and
-// a playing ad (the ad network's, above all of the game); Escape opens and closes it.
+// pointers above every canvas of the game, the loading cover and the notice of a
+// failed save included (a pause while the scene settles would else hold the cover up
+// with the panel hidden under it), and below a playing ad only (the ad network's);
+// Escape opens and closes it.
 TEST_F(PausePanelTest, EveryGameSceneHasThePanelAboveItsDialogsAndEscapeWorksThere) {
     SaveGathered([](DataGameState&) {});
     for (const char* scene : {"CampScene", "HuntingScene", "GatheringScene", "WarScene"}) {
@@ -104,10 +104,7 @@ TEST_F(PausePanelTest, EveryGameSceneHasThePanelAboveItsDialogsAndEscapeWorksThe
         const int order = Panel().GetGameObject().GetComponent<Engine::Canvas>()->SortOrder;
         for (Engine::Canvas* canvas : Engine::FindObjectsOfType<Engine::Canvas>(true)) {
             Engine::GameObject& owner = canvas->GetGameObject();
-            if (&owner == &Panel().GetGameObject() || owner.Name() == "AdCanvas" ||
-                owner.GetComponent<Template::Controllers::SaveNoticeDialog>() ||
-                owner.GetComponent<_0_Project::Scripts::Controllers::UI::LoadingScreenController>())
-                continue;
+            if (&owner == &Panel().GetGameObject() || owner.Name() == "AdCanvas") continue;
             EXPECT_LT(canvas->SortOrder, order) << owner.Name() << " would draw over the pause panel";
         }
 
