@@ -2,10 +2,12 @@
 // dialogs; the corner button, Escape and a lost focus open it, Escape and Resume close
 // it; while it shows game time stands still and neither the stick, the keys nor a
 // finger on the world reach the game; its switches and quality are kept and come
-// back after a restart; a lost focus saves the state of that moment; and the time
+// back after a restart (a new Runtime); a lost focus saves the state of that moment; and the time
 // scale an ad or a scene change expects is given back.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "services/SoundController.h"
+#include "engine/data/SceneFiles.h"
+#include "tests/support/TempDataDir.h"
 #include "tests/world/TribeFixture.h"
 
 namespace OmbraskTests {
@@ -32,6 +36,31 @@ using Engine::Key;
 using Engine::Time;
 using Ombrask::UI::PausePanel;
 using Template::Controllers::SoundController;
+
+PausePanel& Panel() {
+    auto* panel = Engine::FindObjectOfType<PausePanel>(true);
+    if (!panel) throw std::runtime_error("no pause panel in the scene");
+    return *panel;
+}
+Engine::GameObject& PanelChild(const std::string& path) {
+    Engine::Transform* found = Panel().GetTransform().Find(path);
+    if (!found) throw std::runtime_error("no " + path + " under the pause panel");
+    return found->GetGameObject();
+}
+Engine::Button& ButtonAt(const std::string& path) {
+    auto* button = PanelChild(path).GetComponent<Engine::Button>();
+    if (!button) throw std::runtime_error("no button at " + path);
+    return *button;
+}
+std::string SwitchState(const std::string& path) {
+    return PanelChild(path + "/State").GetComponent<Engine::Text>()->Value;
+}
+bool Shown() { return Panel().Panel && Panel().Panel->ActiveInHierarchy(); }
+Joystick& Stick() {
+    auto* stick = Engine::FindObjectOfType<Joystick>(true);
+    if (!stick) throw std::runtime_error("no joystick");
+    return *stick;
+}
 
 class PausePanelTest : public TribeFixture {
 protected:
@@ -52,30 +81,6 @@ protected:
         Load("CampScene");
     }
 
-    static PausePanel& Panel() {
-        auto* panel = Engine::FindObjectOfType<PausePanel>(true);
-        if (!panel) throw std::runtime_error("no pause panel in the scene");
-        return *panel;
-    }
-    static Engine::GameObject& PanelChild(const std::string& path) {
-        Engine::Transform* found = Panel().GetTransform().Find(path);
-        if (!found) throw std::runtime_error("no " + path + " under the pause panel");
-        return found->GetGameObject();
-    }
-    static Engine::Button& ButtonAt(const std::string& path) {
-        auto* button = PanelChild(path).GetComponent<Engine::Button>();
-        if (!button) throw std::runtime_error("no button at " + path);
-        return *button;
-    }
-    static std::string SwitchState(const std::string& path) {
-        return PanelChild(path + "/State").GetComponent<Engine::Text>()->Value;
-    }
-    static bool Shown() { return Panel().Panel && Panel().Panel->ActiveInHierarchy(); }
-    static Joystick& Stick() {
-        auto* stick = Engine::FindObjectOfType<Joystick>(true);
-        if (!stick) throw std::runtime_error("no joystick");
-        return *stick;
-    }
 public:
     /// Escape pressed and let go before the next frame, which runs.
     void TapEscape() {
@@ -173,10 +178,48 @@ TEST_F(PausePanelTest, WhileShownTheGameIsHeldAndNoInputReachesTheWorld) {
     }
 }
 
-// A switch turned off shows "Off", is kept in the preferences and applies at once
-// (a bus silent, no vibration); after a restart (the store read again, the mixer's
-// buses back at full, the scene made anew) the panel shows it and the game applies it.
-TEST_F(PausePanelTest, TheSwitchesAndTheQualityAreKeptAndComeBackAfterARestart) {
+// The game closed and started again on one data directory: each start is a new
+// Runtime (fresh components, a fresh mixer) on the camp, with the preference store
+// read again from its file.
+class PauseRestartTest : public ::testing::Test {
+protected:
+    PauseRestartTest() {
+        Engine::Debug::SetEchoToStderr(false);
+        Velkor::Common::RegisterGameTypes();
+        Engine::AssetDatabase::Instance().SetRoot(OMBRASK_DEFAULT_ASSETS_DIR);
+        Velkor::Common::ToolSaver::Instance().IsUseCash = false;
+        Input::SetScreenSize({1080, 1920});
+        Restart();
+    }
+    ~PauseRestartTest() override {
+        _runtime.reset();
+        Velkor::Common::ToolBox::Clear();
+        Engine::PlayerPrefs::Reload();
+        Input::SetScreenSize(screen);
+        Engine::Debug::SetEchoToStderr(true);
+    }
+    void Restart() {
+        _runtime.reset();
+        Velkor::Common::ToolBox::Clear();
+        Engine::PlayerPrefs::Reload();
+        _runtime = std::make_unique<Engine::Runtime>();
+        _runtime->SetSceneSource(&scenes);
+        if (!_runtime->LoadScene("CampScene")) throw std::runtime_error("the camp did not load");
+        _runtime->Frame();
+    }
+
+    Engine::Vector2 screen = Input::ScreenSize();
+    TempDataDir data;
+    Engine::LogCapture log;
+    Engine::SceneFiles scenes;
+    std::unique_ptr<Engine::Runtime> _runtime;
+};
+
+// A switch turned over shows its state, is kept in the preferences and applies at
+// once (a bus silent or heard, vibration off or on); after a restart the panel shows
+// it and the game applies it. A quality chosen is the one the next start draws with,
+// and the panel shows it chosen.
+TEST_F(PauseRestartTest, TheSwitchesAndTheQualityAreKeptAndComeBackAfterARestart) {
     struct Switch {
         const char* Path;
         const char* Pref;
@@ -191,21 +234,17 @@ TEST_F(PausePanelTest, TheSwitchesAndTheQualityAreKeptAndComeBackAfterARestart) 
          [](const SoundController& sound) { return sound.Vibro; }},
     };
     auto sound = []() -> const SoundController& { return *Velkor::Common::ToolBox::Get<SoundController>(); };
-    LoadCamp();
     for (const bool on : {false, true}) {
         for (const Switch& row : switches) {
             SCOPED_TRACE(std::string(row.Path) + (on ? " on again" : " off"));
             Panel().Pause();
+            EXPECT_EQ(SwitchState(row.Path), on ? "Off" : "On");
             ASSERT_TRUE(ButtonAt(row.Path).Press());
             EXPECT_EQ(SwitchState(row.Path), on ? "On" : "Off");
             EXPECT_EQ(row.Applied(sound()), on);
             EXPECT_EQ(Engine::PlayerPrefs::GetInt(row.Pref, -1), on ? 1 : 0);
-            Panel().Resume();
 
-            Engine::PlayerPrefs::Reload();
-            Engine::AudioMixer::Current().SetBusVolume(Engine::AudioBus::Effects, 1);
-            Engine::AudioMixer::Current().SetBusVolume(Engine::AudioBus::Music, 1);
-            Load("CampScene");
+            Restart();
             EXPECT_EQ(row.Applied(sound()), on) << "not applied after the restart";
             Panel().Pause();
             EXPECT_EQ(SwitchState(row.Path), on ? "On" : "Off") << "not shown after the restart";
@@ -218,25 +257,26 @@ TEST_F(PausePanelTest, TheSwitchesAndTheQualityAreKeptAndComeBackAfterARestart) 
         Engine::RenderQuality Quality;
     } levels[] = {{"QualityHigh", Engine::RenderQuality::High}, {"QualityLow", Engine::RenderQuality::Low},
                   {"QualityMedium", Engine::RenderQuality::Medium}};
+    const auto tint = [](const char* name) {
+        return PanelChild(std::string("Panel/Window/QualityRow/") + name).GetComponent<Engine::Image>()->Color;
+    };
     for (const auto& level : levels) {
         SCOPED_TRACE(level.Button);
         Panel().Pause();
         ASSERT_TRUE(ButtonAt(std::string("Panel/Window/QualityRow/") + level.Button).Press());
-        Engine::PlayerPrefs::Reload();
+        Restart();
         EXPECT_EQ(Engine::StoredQuality(), level.Quality) << "the next start draws at another level";
-        Load("CampScene");
         Panel().Pause();
-        const auto tint = [](const char* name) {
-            return PanelChild(std::string("Panel/Window/QualityRow/") + name).GetComponent<Engine::Image>()->Color;
-        };
         for (const char* other : {"QualityLow", "QualityMedium", "QualityHigh"}) {
             if (std::string(other) != level.Button) {
                 EXPECT_NE(tint(other), tint(level.Button)) << other << " looks chosen too";
             }
         }
-        EXPECT_EQ(PanelChild("Panel/Window/QualityNote").GetComponent<Engine::Text>()->Value, PausePanel::kQualityLater);
+        EXPECT_EQ(PanelChild("Panel/Window/QualityNote").GetComponent<Engine::Text>()->Value, PausePanel::kQualityLater)
+            << "without a window nothing draws until the next start";
         Panel().Resume();
     }
+    EXPECT_TRUE(log.Lines(Engine::LogLevel::Error).empty()) << log.Lines(Engine::LogLevel::Error).front();
 }
 
 // Losing the focus opens the panel and writes the state of that moment to disk; the
