@@ -25,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "services/SoundController.h"
 #include "engine/data/SceneFiles.h"
+#include "tests/camp/HudFixture.h"
 #include "tests/support/TempDataDir.h"
 #include "tests/world/TribeFixture.h"
 
@@ -344,6 +345,36 @@ TEST_F(PausePanelTest, TheTimeScaleOfAnAdOrAnotherSceneIsGivenBack) {
     EXPECT_FALSE(Shown());
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_TRUE(Stick().Enabled());
+}
+
+// The panel alone, in a scene without a SoundController: a switch says what is
+// missing and where it comes from, changes nothing, and the panel still holds the
+// game and lets it go.
+class PausePanelAloneTest : public HudFixture {
+protected:
+    TempDataDir data;  // the preferences it must not write
+};
+
+TEST_F(PausePanelAloneTest, WithoutASoundControllerASwitchNamesWhatIsMissing) {
+    Engine::PlayerPrefs::Reload();
+    PausePanel& panel = *Place("ui/PausePanel.json").GetComponent<PausePanel>();
+    runtime.Frame();
+    panel.Pause();
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    log.Clear();
+    for (const char* path :
+         {"Panel/Window/SoundRow/SoundSwitch", "Panel/Window/MusicRow/MusicSwitch", "Panel/Window/VibrationRow/VibrationSwitch"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(ButtonAt(path).Press());
+        const std::vector<std::string> errors = log.Lines(Engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors.front().find("templates/SoundController.json"), std::string::npos) << errors.front();
+        log.Clear();
+    }
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey(SoundController::soundPref));
+    panel.Resume();
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    Engine::PlayerPrefs::Reload();
 }
 
 }  // namespace
