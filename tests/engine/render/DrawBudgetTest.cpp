@@ -124,7 +124,8 @@ TEST_F(QualityOption, ALevelChosenOnThePausePanelAppliesAtOnceAndHoldsForTheNext
         const std::string common = "--data-dir " + (dir / "data").string() + " --scene CampScene --size 540x960 ";
         const ProgramRun tapped = RunInVirtualDisplay(common + "--replay " + log.string());
         ASSERT_EQ(tapped.Exit, 0) << tapped.Output;
-        EXPECT_EQ(FiguresOf(tapped.Output).Quality, c.Quality) << tapped.Output;
+        EXPECT_EQ(FiguresOf(tapped.Output).Quality, c.Quality)
+            << "the tap at (" << x << ", 562) missed the button (moved in assets/ui/PausePanel.json?)\n" << tapped.Output;
         EXPECT_NE(tapped.Output.find(c.ShadowMap), std::string::npos) << tapped.Output;
         EXPECT_NE(tapped.Output.find("4x multisampling"), std::string::npos) << "the window changed under the game";
 
