@@ -358,11 +358,12 @@ int RunWindowed(const Options& options, Engine::SceneFiles& scenes) {
                  "ombrask: %d frames of '%s' at %dx%d; frame work median %.2f ms, 95th percentile %.2f ms; renderer CPU median "
                  "%.2f ms; last frame: "
                  "%d draw calls (%d for shadows, %d instanced batches, %d static batches, %d objects, %d left out), "
-                 "%zu triangles, %d interface draw calls; %s quality; %s\n",
+                 "%zu triangles, %d interface draw calls; %s quality, shadow map %d; %s\n",
                  frames, options.Scene.c_str(), drawable.x, drawable.y, Percentile(workMilliseconds, 0.5),
                  Percentile(workMilliseconds, 0.95), Percentile(drawMilliseconds, 0.5), stats.DrawCalls, stats.ShadowDrawCalls, stats.InstancedBatches,
                  stats.Batches, stats.ObjectsDrawn, stats.ObjectsCulled, stats.Triangles, stats.InterfaceDrawCalls,
-                 std::string(Engine::QualityName(quality)).c_str(), window->Description().c_str());
+                 std::string(Engine::QualityName(Engine::StoredQuality())).c_str(), stats.ShadowMapSize,
+                 window->Description().c_str());
     if (!options.Screenshot.empty()) {
         if (!renderer->ScreenshotTaken()) {
             std::fprintf(stderr, "ombrask: no screenshot: the window closed before frame %d\n", limit);

@@ -47,10 +47,14 @@ public:
         _pointers.clear();
         _captures.clear();
         _keys.fill(false);
+        _pressed.fill(false);
+        _pressedThisFrame.fill(false);
         _axes.fill(0.0f);
     }
 
     void Dispatch() {
+        _pressedThisFrame = _pressed;
+        _pressed.fill(false);
         for (Input::Pointer& pointer : _pointers) {
             pointer.Delta = Vector2(0);
             pointer.Began = false;
@@ -73,6 +77,10 @@ public:
     std::vector<PointerEvent> _queue;
     std::vector<Input::Pointer> _pointers;
     std::array<bool, static_cast<std::size_t>(Key::Count)> _keys{};
+    // Presses fed since the last delivery, and those the last delivery handed out.
+    std::array<bool, static_cast<std::size_t>(Key::Count)> _pressed{};
+    std::array<bool, static_cast<std::size_t>(Key::Count)> _pressedThisFrame{};
+    bool _focused = true;
     std::array<float, static_cast<std::size_t>(GamepadAxis::Count)> _axes{};
     Vector2 _screen{1280, 720};
 
@@ -80,7 +88,10 @@ private:
     void Attach() {
         Runtime* before = _attached;
         AttachToCurrentRuntime(*this, _attached);
-        if (_attached != before) Reset();
+        if (_attached != before) {
+            Reset();
+            _focused = true;
+        }
     }
 
     PointerHandler* Captor(int id) const {
@@ -194,6 +205,13 @@ InputFeed InputFeed::OfRelease() {
     return feed;
 }
 
+InputFeed InputFeed::OfFocus(bool focused) {
+    InputFeed feed;
+    feed.Kind = InputFeedKind::Focus;
+    feed.Focused = focused;
+    return feed;
+}
+
 bool InputFeed::operator==(const InputFeed& other) const {
     if (Kind != other.Kind) return false;
     switch (Kind) {
@@ -204,6 +222,7 @@ bool InputFeed::operator==(const InputFeed& other) const {
         case InputFeedKind::GamepadAxis: return Axis == other.Axis && Value == other.Value;
         case InputFeedKind::ScreenSize: return Size == other.Size;
         case InputFeedKind::Release: return true;
+        case InputFeedKind::Focus: return Focused == other.Focused;
     }
     return false;
 }
@@ -225,13 +244,16 @@ FeedHooks& Hooks() {
 void Apply(const InputFeed& feed) {
     FeedHooks& hooks = Hooks();
     if (hooks.Gate && !hooks.Gate(feed)) return;
-    if (hooks.Observer) hooks.Observer(feed);
     InputSystem& system = InputSystem::Current();
+    if (feed.Kind == InputFeedKind::Focus && feed.Focused == system._focused) return;
+    if (hooks.Observer) hooks.Observer(feed);
     switch (feed.Kind) {
         case InputFeedKind::Pointer: system._queue.push_back(feed.Pointer); break;
         case InputFeedKind::Key:
-            if (const auto index = static_cast<std::size_t>(feed.KeyCode); index < system._keys.size())
+            if (const auto index = static_cast<std::size_t>(feed.KeyCode); index < system._keys.size()) {
+                if (feed.Down && !system._keys[index]) system._pressed[index] = true;
                 system._keys[index] = feed.Down;
+            }
             break;
         case InputFeedKind::GamepadAxis:
             if (const auto index = static_cast<std::size_t>(feed.Axis); index < system._axes.size())
@@ -239,6 +261,12 @@ void Apply(const InputFeed& feed) {
             break;
         case InputFeedKind::ScreenSize: system._screen = feed.Size; break;
         case InputFeedKind::Release: system.Reset(); break;
+        case InputFeedKind::Focus:
+            system._focused = feed.Focused;
+            if (!feed.Focused) system.Reset();
+            // After the release: what pauses finds nothing held.
+            if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->SetPaused(!feed.Focused);
+            break;
     }
 }
 
@@ -258,6 +286,7 @@ void Input::SetGamepadAxis(GamepadAxis axis, float value) {
 
 void Input::SetScreenSize(Vector2 size) { Apply(InputFeed::OfScreenSize(size)); }
 void Input::Reset() { Apply(InputFeed::OfRelease()); }
+void Input::SetFocus(bool focused) { Apply(InputFeed::OfFocus(focused)); }
 void Input::Feed(const InputFeed& feed) { Apply(feed); }
 void Input::SetFeedGate(std::function<bool(const InputFeed&)> gate) { Hooks().Gate = std::move(gate); }
 void Input::SetFeedObserver(std::function<void(const InputFeed&)> observer) { Hooks().Observer = std::move(observer); }
@@ -266,6 +295,13 @@ bool Input::GetKey(Key key) {
     if (key == Key::Count) return false;
     return InputSystem::Current()._keys[static_cast<std::size_t>(key)];
 }
+
+bool Input::GetKeyDown(Key key) {
+    if (key == Key::Count) return false;
+    return InputSystem::Current()._pressedThisFrame[static_cast<std::size_t>(key)];
+}
+
+bool Input::HasFocus() { return InputSystem::Current()._focused; }
 
 float Input::GetGamepadAxis(GamepadAxis axis) {
     if (axis == GamepadAxis::Count) return 0.0f;

@@ -6,8 +6,15 @@
 // release. Pointers no handler took are "free": the finger-drag camera moves with
 // those. Screen positions are in pixels, origin at the top left, y down.
 //
-// Everything fed (pointers, keys, stick axes, screen size, the release of all) also
-// passes one gate and one observer, so that a run can be recorded where its input
+// Keys are read as held (GetKey) and as pressed during the events this frame
+// delivered (GetKeyDown), so a tap shorter than a frame still counts once.
+//
+// The window's focus is input too: when it goes (another window, the app sent to the
+// background) every pointer and key is let go and the current Runtime pauses
+// (OnApplicationPause(true)); when it comes back the Runtime resumes.
+//
+// Everything fed (pointers, keys, stick axes, screen size, the release of all, focus)
+// also passes one gate and one observer, so that a run can be recorded where its input
 // enters the engine and played back the same way (engine/input/InputRecorder.h,
 // engine/input/InputReplayer.h).
 #pragma once
@@ -45,7 +52,7 @@ public:
 enum class Key : std::uint8_t { Left, Right, Up, Down, A, D, W, S, Space, Escape, Count };
 enum class GamepadAxis : std::uint8_t { LeftX, LeftY, Count };
 
-enum class InputFeedKind : std::uint8_t { Pointer, Key, GamepadAxis, ScreenSize, Release };
+enum class InputFeedKind : std::uint8_t { Pointer, Key, GamepadAxis, ScreenSize, Release, Focus };
 
 /// One thing fed to Input, whichever call fed it. Only the fields of its kind matter.
 struct InputFeed {
@@ -56,12 +63,14 @@ struct InputFeed {
     GamepadAxis Axis = GamepadAxis::LeftX;            // GamepadAxis
     float Value = 0;                                  // GamepadAxis, as fed (Input clamps it)
     Vector2 Size{0};                                  // ScreenSize, in pixels
+    bool Focused = true;                              // Focus: gained or lost
 
     static InputFeed OfPointer(const PointerEvent& event);
     static InputFeed OfKey(Key key, bool down);
     static InputFeed OfAxis(GamepadAxis axis, float value);
     static InputFeed OfScreenSize(Vector2 size);
     static InputFeed OfRelease();
+    static InputFeed OfFocus(bool focused);
     /// Equal when the kinds and the fields of that kind are.
     bool operator==(const InputFeed& other) const;
 };
@@ -90,10 +99,15 @@ public:
     /// A stick axis in [-1, 1]; y is up (the window flips SDL's downward axis).
     static void SetGamepadAxis(GamepadAxis axis, float value);
     static void SetScreenSize(Vector2 size);
-    /// Lets go of every pointer and key (focus lost, a new Runtime).
+    /// Lets go of every pointer and key (a new Runtime, the bot's restarts).
     static void Reset();
+    /// The window lost (false) or regained (true) its focus. Losing it lets go of every
+    /// pointer and key, then pauses the current Runtime (OnApplicationPause(true));
+    /// regaining it resumes the Runtime. A feed that does not change the focus is
+    /// dropped before the observer sees it (the window may report one loss three ways).
+    static void SetFocus(bool focused);
     /// Feeds `feed` as the call of its kind would (Queue, SetKey, SetGamepadAxis,
-    /// SetScreenSize, Reset).
+    /// SetScreenSize, Reset, SetFocus).
     static void Feed(const InputFeed& feed);
 
     // Hooks for recording and replaying a run. One of each at a time; an empty
@@ -106,6 +120,11 @@ public:
 
     // Reading
     static bool GetKey(Key key);
+    /// True during the frame whose events pressed `key` (from the frame's event
+    /// delivery to the next one), even when it was let go again before the frame.
+    static bool GetKeyDown(Key key);
+    /// False from a focus loss until the focus comes back; true in a new Runtime.
+    static bool HasFocus();
     static float GetGamepadAxis(GamepadAxis axis);
     static Vector2 ScreenSize();
     /// Pointers down after this frame's events.

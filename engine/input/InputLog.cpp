@@ -102,7 +102,15 @@ std::string ParseEvent(const std::vector<std::string_view>& fields, InputFeed& e
         event.Kind = InputFeedKind::Release;
         return {};
     }
-    return fmt::format("unknown event '{}' (down move up key axis screen release end)", verb);
+    if (verb == "focus") {
+        if (std::string wrong = expect(1, "'lost' or 'gained'"); !wrong.empty()) return wrong;
+        if (fields[2] != "lost" && fields[2] != "gained")
+            return fmt::format("the focus is 'lost' or 'gained', not '{}'", fields[2]);
+        event.Kind = InputFeedKind::Focus;
+        event.Focused = fields[2] == "gained";
+        return {};
+    }
+    return fmt::format("unknown event '{}' (down move up key axis screen release focus end)", verb);
 }
 
 // The fingers down so far while a log is read, to keep to Input::kMaxFingers at once
@@ -111,7 +119,7 @@ class FingersDown {
 public:
     /// Follows one event; empty, or what is wrong when it puts one finger too many down.
     std::string Take(const InputFeed& event) {
-        if (event.Kind == InputFeedKind::Release) {
+        if (event.Kind == InputFeedKind::Release || (event.Kind == InputFeedKind::Focus && !event.Focused)) {
             _count = 0;
             return {};
         }
@@ -182,6 +190,7 @@ std::string InputLog::FormatLine(const InputLogEntry& entry) {
         case InputFeedKind::ScreenSize:
             return fmt::format("{} screen {} {}", entry.Frame, event.Size.x, event.Size.y);
         case InputFeedKind::Release: return fmt::format("{} release", entry.Frame);
+        case InputFeedKind::Focus: return fmt::format("{} focus {}", entry.Frame, event.Focused ? "gained" : "lost");
     }
     return fmt::format("{} release", entry.Frame);
 }

@@ -9,7 +9,10 @@
 //   95 key W down                      key W pressed (Left Right Up Down A D W S Space Escape)
 //   120 key W up                       ... let go
 //   130 axis LeftX 0.5                 gamepad stick axis (LeftX, LeftY; y is up)
-//   140 release                        every pointer and key let go (focus lost)
+//   140 release                        every pointer and key let go
+//   150 focus lost                     the window lost its focus (or the app went to
+//                                      the background): all let go, the game pauses
+//   151 focus gained                   ... and got it back
 //   600 end                            the recorded run ended after frame 600
 //
 // Frames count from 1 and never go back; fields are separated by spaces; numbers

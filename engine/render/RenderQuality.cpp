@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/render/StaticBatch.h"
 
 namespace Engine {
 
@@ -55,6 +56,28 @@ RenderQuality StoredQuality() {
 bool StoreQuality(RenderQuality quality) {
     PlayerPrefs::SetString(kRenderQualityKey, QualityName(quality));
     return PlayerPrefs::Save();
+}
+
+QualityApplied HowQualityApplies(RenderQuality quality) {
+    const Renderer* renderer = Renderer::CurrentOrNull();
+    if (!renderer) return QualityApplied::AtNextStart;
+    const bool smoothWanted = QualitySettings(quality).Multisample > 1;
+    const bool smoothNow = renderer->WindowSamples() > 1;
+    return smoothWanted == smoothNow ? QualityApplied::Fully : QualityApplied::ButEdgeSmoothing;
+}
+
+QualityApplied ApplyQuality(RenderQuality quality) {
+    Renderer* renderer = Renderer::CurrentOrNull();
+    if (!renderer) return QualityApplied::AtNextStart;
+    RenderQualitySettings settings = QualitySettings(quality);
+    if (!renderer->ApplySettings(settings.Renderer)) {
+        Debug::LogWarning(fmt::format("the {} quality's shadow map of {} texels was refused by the driver; it is tried "
+                                      "again at the next start",
+                                      QualityName(quality), settings.Renderer.ShadowMapSize));
+        return QualityApplied::AtNextStart;
+    }
+    StaticBatch::SetPropDensity(settings.PropDensity);
+    return HowQualityApplies(quality);
 }
 
 }  // namespace Engine

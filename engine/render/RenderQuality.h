@@ -1,6 +1,8 @@
 // Quality levels of drawing: low, medium (the default) and high, each a set of
 // window and renderer settings, and the level the player chose, kept in the
-// preference store under "RenderQuality" so that it holds across restarts.
+// preference store under "RenderQuality" so that it holds across restarts. A level
+// chosen while the game runs applies at once, but for edge smoothing, which is the
+// window's and changes at the next start.
 //
 //   level    shadow map   edge smoothing   shadow distance   small round shapes coarse   small props
 //   low      1024         none             0.6 x the sun's   below 8% of the screen     every other one
@@ -44,5 +46,17 @@ RenderQuality StoredQuality();
 /// Stores `quality` in the preference store and writes the store; false (with a
 /// warning from the store) when it cannot be written.
 bool StoreQuality(RenderQuality quality);
+
+/// How much of a level the running game takes at once.
+enum class QualityApplied {
+    AtNextStart,          // no renderer runs (headless), or it refused the level's shadow map
+    ButEdgeSmoothing,     // all but the window's edge smoothing, which differs
+    Fully,
+};
+/// What ApplyQuality(quality) gives now, without changing anything.
+QualityApplied HowQualityApplies(RenderQuality quality);
+/// Gives the running renderer (Renderer::CurrentOrNull) the level's settings and the
+/// static props their density, from the next frame. Does not store the level.
+QualityApplied ApplyQuality(RenderQuality quality);
 
 }  // namespace Engine

@@ -38,6 +38,19 @@ RenderStats& LastStats() {
     return stats;
 }
 
+Renderer*& CurrentRenderer() {
+    static Renderer* current = nullptr;
+    return current;
+}
+
+// A shadow map as large as asked, within the driver's textures (OpenGL ES 3.0
+// promises only 2048) and the renderer's limits.
+int ShadowMapEdge(int asked) {
+    GLint largest = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return std::clamp(asked, 256, std::clamp(static_cast<int>(largest), 256, 8192));
+}
+
 // What the frame's light looks like, from the scene's sun or the default one.
 struct Sun {
     Vector3 Direction;
@@ -200,10 +213,7 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error, R
     gpu.SkyInverseAt = gpu.Sky.Uniform("uInverseViewProjection");
     gpu.SkyHorizonAt = gpu.Sky.Uniform("uHorizon");
     gpu.SkyZenithAt = gpu.Sky.Uniform("uZenith");
-    // A map larger than the driver's textures (OpenGL ES 3.0 promises only 2048) is made as large as they go.
-    GLint largest = 2048;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    if (!gpu.Shadow.Create(std::clamp(settings.ShadowMapSize, 256, std::clamp(static_cast<int>(largest), 256, 8192)))) {
+    if (!gpu.Shadow.Create(ShadowMapEdge(settings.ShadowMapSize))) {
         error = "the driver refuses a depth texture framebuffer for the shadow map";
         return nullptr;
     }
@@ -216,14 +226,29 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, std::string& error, R
         error = "the interface's OpenGL backend did not start";
         return nullptr;
     }
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    renderer->_windowSamples = samples;
     renderer->_runtime = &Runtime::Current();
     renderer->_runtime->AddSystem(*renderer);
+    CurrentRenderer() = renderer.get();
     return renderer;
+}
+
+Renderer* Renderer::CurrentOrNull() { return CurrentRenderer(); }
+
+bool Renderer::ApplySettings(const RendererSettings& settings) {
+    Gpu& gpu = *_gpu;
+    gpu.ListSettings.CoarseBelowScreenShare = settings.CoarseBelowScreenShare;
+    gpu.ShadowDistanceScale = std::clamp(settings.ShadowDistanceScale, 0.1f, 4.0f);
+    const int edge = ShadowMapEdge(settings.ShadowMapSize);
+    return edge == gpu.Shadow.Size() || gpu.Shadow.Create(edge);
 }
 
 Renderer::Renderer(Window& window) : _window(window), _gpu(std::make_unique<Gpu>()) {}
 
 Renderer::~Renderer() {
+    if (CurrentRenderer() == this) CurrentRenderer() = nullptr;
     if (_runtime && Runtime::CurrentOrNull() == _runtime) _runtime->RemoveSystem(*this);
     LastStats() = {};
 }
@@ -405,6 +430,7 @@ void Renderer::DrawFrame() {
     }
     gpu.Interface.Draw(screen, drawable, Time::UnscaledDeltaTime(), overlay);
     stats.InterfaceDrawCalls = gpu.Interface.LastDrawCalls();
+    stats.ShadowMapSize = gpu.Shadow.Size();
     LastStats() = stats;
     // A driver error is a fault of ours: say so once, not every frame.
     if (const GLenum failure = glGetError(); failure != GL_NO_ERROR && !gpu.ErrorReported) {

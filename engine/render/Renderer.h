@@ -63,6 +63,8 @@ struct RenderStats {
     /// The swap that showed the frame, in milliseconds: where the driver finishes the
     /// frame's work (a software rasteriser draws it then) or waits for the display.
     double SwapMilliseconds = 0;
+    /// The edge of the shadow map the frame drew into, in texels.
+    int ShadowMapSize = 0;
 };
 
 struct RendererSettings {
@@ -89,6 +91,15 @@ public:
 
     /// The last drawn frame's figures (all zero before the first frame, and headless).
     static const RenderStats& Stats();
+    /// The renderer that draws now (the last one made and not yet destroyed); null headless.
+    static Renderer* CurrentOrNull();
+
+    /// Takes new settings while the game runs, from the next frame: the shadow map is
+    /// made anew at its size (false, and the old map kept, when the driver refuses it),
+    /// the shadow distance and the coarse meshes' threshold change. ShowStats stays.
+    bool ApplySettings(const RendererSettings& settings);
+    /// Samples per pixel of the window's frame, as the driver gave them (0 or 1: no edge smoothing).
+    int WindowSamples() const { return _windowSamples; }
 
     void PostLateUpdate() override;
 
@@ -107,6 +118,7 @@ private:
 
     Window& _window;
     Runtime* _runtime = nullptr;
+    int _windowSamples = 0;
     std::unique_ptr<Gpu> _gpu;
     std::string _screenshotPath;
     std::string _screenshotError;

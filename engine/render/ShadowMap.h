@@ -19,7 +19,8 @@ public:
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
-    /// Makes the texture and framebuffer; false when the driver refuses them.
+    /// Makes the texture and framebuffer, replacing those it had; false when the driver
+    /// refuses them (a map made before then stays as it was).
     bool Create(int size);
     /// Computes the sun's view and projection for `view`, the sun travelling along `direction`.
     void Fit(const CameraView& view, const Vector3& direction, float shadowDistance);

@@ -35,6 +35,7 @@ bool KeyOf(SDL_Scancode code, Key& key) {
         case SDL_SCANCODE_S: key = Key::S; return true;
         case SDL_SCANCODE_SPACE: key = Key::Space; return true;
         case SDL_SCANCODE_ESCAPE: key = Key::Escape; return true;
+        case SDL_SCANCODE_AC_BACK: key = Key::Escape; return true;  // a phone's back key
         default: return false;
     }
 }
@@ -132,10 +133,13 @@ std::string Window::Description() const {
            (samples > 1 ? ", " + std::to_string(samples) + "x multisampling" : ", no multisampling");
 }
 
-void Window::SetPaused(bool paused) {
-    if (paused == _paused) return;
-    _paused = paused;
-    if (Runtime* runtime = Runtime::CurrentOrNull()) runtime->SetPaused(paused);
+void Window::SetFocus(bool focused) {
+    if (!focused) {
+        _mouseDown = false;
+        std::fill(std::begin(_fingerUsed), std::end(_fingerUsed), false);
+    }
+    // Through Input, so that a recording holds the loss and a replay pauses the same.
+    if (Runtime::CurrentOrNull()) Input::SetFocus(focused);
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
@@ -171,7 +175,32 @@ int Window::FingerNumber(long long fingerId, bool allocate) {
     return -1;
 }
 
+std::optional<bool> Window::FocusChange(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED: return false;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED: return true;
+                default: return std::nullopt;
+            }
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: return false;
+        case SDL_APP_DIDENTERFOREGROUND: return true;
+        default: return std::nullopt;
+    }
+}
+
+bool Window::KeyFor(const SDL_Event& event, Key& key) {
+    return (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && KeyOf(event.key.keysym.scancode, key);
+}
+
 void Window::Handle(const SDL_Event& event) {
+    if (const std::optional<bool> focused = FocusChange(event)) {
+        SetFocus(*focused);
+        return;
+    }
     const Vector2 size = Size();
     switch (event.type) {
         case SDL_QUIT:
@@ -179,27 +208,7 @@ void Window::Handle(const SDL_Event& event) {
             if (Runtime* runtime = Runtime::CurrentOrNull(); runtime && !runtime->HasQuit()) runtime->Quit();
             break;
         case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: Input::SetScreenSize(size); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    Input::Reset();
-                    _mouseDown = false;
-                    std::fill(std::begin(_fingerUsed), std::end(_fingerUsed), false);
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    SetPaused(true);
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                    SetPaused(false);
-                    break;
-                default: break;
-            }
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            SetPaused(true);
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            SetPaused(false);
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Input::SetScreenSize(size);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
@@ -235,7 +244,7 @@ void Window::Handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             Key key;
-            if (event.key.repeat == 0 && KeyOf(event.key.keysym.scancode, key)) Input::SetKey(key, event.type == SDL_KEYDOWN);
+            if (event.key.repeat == 0 && KeyFor(event, key)) Input::SetKey(key, event.type == SDL_KEYDOWN);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: OpenFirstController(); break;

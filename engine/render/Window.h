@@ -5,19 +5,23 @@
 //                         (a lifted finger's number is reused), at the normalised
 //                         position times the window size; at most
 //                         Input::kMaxFingers at once, a finger beyond them is ignored
-//   keys                  arrows, W A S D, Space, Escape (Input::SetKey)
+//   keys                  arrows, W A S D, Space, Escape and a phone's back key (both
+//                         Key::Escape) (Input::SetKey)
 //   first game controller left stick (Input::SetGamepadAxis, up is +1, a small
 //                         dead zone)
 //   size changes          Input::SetScreenSize (window pixels, as pointers use)
 //   close                 the current Runtime quits
-//   minimise / background the current Runtime pauses; restore resumes it
-// Focus loss lets go of every pointer and key.
+//   focus lost, minimise, Input::SetFocus(false): every pointer and key let go, the
+//   background            current Runtime pauses
+//   focus gained, restore, Input::SetFocus(true): the Runtime resumes
+//   foreground
 //
 // One window per process. The window's pixels (Input's units) may differ from the
 // drawable's on high-density screens: DrawableSize() is what OpenGL draws into.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -74,11 +78,18 @@ public:
     /// The driver's OpenGL version and renderer, and the multisampling in effect.
     std::string Description() const;
 
+    /// What `event` says of the focus: false when it went (focus lost, minimised, the
+    /// app going to the background), true when it came back (focus gained, restored,
+    /// the app in the foreground again), nothing for any other event.
+    static std::optional<bool> FocusChange(const SDL_Event& event);
+    /// The game's key of a key event (see the table above); false for other keys and events.
+    static bool KeyFor(const SDL_Event& event, Key& key);
+
 private:
     Window() = default;
     void Handle(const SDL_Event& event);
     void OpenFirstController();
-    void SetPaused(bool paused);
+    void SetFocus(bool focused);
     int FingerNumber(long long fingerId, bool allocate);
 
     SDL_Window* _window = nullptr;
@@ -89,7 +100,6 @@ private:
     bool _vsync = false;
     bool _closeRequested = false;
     bool _mouseDown = false;
-    bool _paused = false;
     long long _fingers[Input::kMaxFingers];
     bool _fingerUsed[Input::kMaxFingers] = {};
 };

@@ -112,6 +112,53 @@ TEST_F(Replay, ARecordedDragReplaysToTheSameSaveByteForByte) {
     EXPECT_FALSE(Slurp(Save("idle")) == saved) << "the replayed drag changed nothing";
 }
 
+// The same walk with the pause panel opened by Escape under the finger, closed
+// again, then the focus lost (the panel opens, the game saves) and regained, and the
+// panel closed by Escape: recorded as fed, and two replays save the same bytes.
+TEST_F(Replay, APauseAndAFocusLossReplayToTheSameSave) {
+    const fs::path walk = Write("pause.log",
+                                "1 screen 1080 1920\n"
+                                "120 down 0 540 960\n"
+                                "121 move 0 459 777\n"
+                                "200 key Escape down\n"
+                                "200 key Escape up\n"
+                                "252 move 0 677 814\n"
+                                "300 key Escape down\n"
+                                "302 key Escape up\n"
+                                "398 move 0 414 805\n"
+                                "450 focus lost\n"
+                                "520 focus gained\n"
+                                "600 key Escape down\n"
+                                "601 key Escape up\n"
+                                "610 down 0 540 960\n"
+                                "648 move 0 477 770\n"
+                                "753 up 0 540 960\n"
+                                "900 end\n");
+    const fs::path recorded = root / "recorded.log";
+    const GameRun recording =
+        Camp("first", std::string(kSeedAndClock) + " --replay " + walk.string() + " --record " + recorded.string());
+    ASSERT_EQ(recording.Exit, 0) << recording.Output;
+    Engine::InputLog fed, written;
+    std::string error;
+    ASSERT_TRUE(Engine::InputLog::Read(walk, fed, error)) << error;
+    ASSERT_TRUE(Engine::InputLog::Read(recorded, written, error)) << error;
+    EXPECT_EQ(written.Entries, fed.Entries) << "the keys and the focus did not enter the game as fed";
+
+    for (const char* data : {"second", "third"}) {
+        SCOPED_TRACE(data);
+        const GameRun replay = Camp(data, std::string(kSeedAndClock) + " --replay " + recorded.string());
+        ASSERT_EQ(replay.Exit, 0) << replay.Output;
+        EXPECT_NE(replay.Output.find("replayed 16 input events"), std::string::npos) << replay.Output;
+        EXPECT_EQ(replay.Output.find("OnApplicationPause True"), replay.Output.rfind("OnApplicationPause True"))
+            << "the focus loss paused the game once: " << replay.Output;
+        EXPECT_NE(replay.Output.find("OnApplicationPause True"), std::string::npos) << replay.Output;
+    }
+    const std::string saved = Slurp(Save("second"));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(saved == Slurp(Save("third"))) << "two replays of one recording saved different bytes";
+    EXPECT_TRUE(saved == Slurp(Save("first"))) << "the replay saved other bytes than the recorded run";
+}
+
 // The bot's three minutes of play from a fresh start take in three missions, their
 // scene changes and dialogs, and an ad closed by a tap: recorded and replayed
 // without the bot, the game ends in the same save and the same analytics.

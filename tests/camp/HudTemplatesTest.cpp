@@ -1,7 +1,7 @@
 // The interface templates of assets/ui as designers ship them: the HUD and the
 // progress bar load cleanly with their fields bound inside the template, their
 // rectangles hug the top edge without overlapping on portrait and landscape
-// screens, and the camp's four context dialogs have every object and child path
+// screens, the pause button keeps clear of them and its panel fits, and the camp's four context dialogs have every object and child path
 // their controllers name and fit on either screen when centred.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "camp/PausePanel.h"
 #include "camp/ProgressBarController.h"
 #include "camp/UIController.h"
 #include "engine/ui/Button.h"
@@ -143,6 +144,48 @@ TEST_P(HudLayoutTest, CountersRunAlongTheTopEdgeAndTheBarSitsBelowThem) {
     EXPECT_TRUE(Inside(panel, whole));
     for (const char* part : {"Title", "Icon", "Message", "BackToCamp"})
         EXPECT_TRUE(Inside(RectOn(Child(hud, std::string("MissionFailed/Panel/") + part), screen), panel)) << part;
+}
+
+// The pause button sits in the top right corner, clear of the counters and the
+// progress bar; the panel loads with every field bound, and it and all its parts fit
+// the screen, with no two parts of a row on top of each other.
+TEST_P(HudLayoutTest, ThePauseButtonIsClearOfTheHudAndThePanelFitsTheScreen) {
+    const Vector2 screen = GetParam().Size;
+    const PixelRect whole{{0, 0}, screen};
+    GameObject& hud = Place("ui/Hud.json");
+    GameObject& bar = Place("ui/ProgressBar.json");
+    GameObject& pause = Place("ui/PausePanel.json");
+    EXPECT_TRUE(log.Lines(Engine::LogLevel::Warning).empty()) << log.Lines(Engine::LogLevel::Warning).front();
+    const auto* panel = pause.GetComponent<Ombrask::UI::PausePanel>();
+    ASSERT_NE(panel, nullptr);
+    for (const auto& field : {panel->PauseButton, panel->Panel, panel->SoundSwitch, panel->MusicSwitch,
+                              panel->VibrationSwitch, panel->QualityLow, panel->QualityMedium, panel->QualityHigh})
+        EXPECT_TRUE(field) << "a field of the pause panel is not bound";
+    EXPECT_TRUE(panel->QualityNote);
+
+    const PixelRect button = RectOn(Child(pause, "PauseButton"), screen);
+    EXPECT_TRUE(Inside(button, whole));
+    EXPECT_GT(button.Min.x, 0.75f * screen.x) << "the button is in the right corner";
+    EXPECT_LT(button.Max().y, 0.3f * screen.y) << "the button is at the top, under the counters";
+    for (const char* counter : {"Counters/Wood", "Counters/Food", "Counters/Skins", "Counters/People"})
+        EXPECT_FALSE(Overlap(button, RectOn(Child(hud, counter), screen))) << counter;
+    EXPECT_FALSE(Overlap(button, RectOn(Child(bar, "Bar/Background"), screen)));
+    EXPECT_FALSE(Overlap(button, RectOn(Child(bar, "Bar/IconBack"), screen)));
+
+    GameObject& window = Child(pause, "Panel/Window");
+    const PixelRect frame = RectOn(window, screen);
+    EXPECT_TRUE(Inside(frame, whole));
+    std::vector<std::pair<std::string, Engine::GameObject*>> parts;
+    CollectRects(window, "Window", parts);
+    for (const auto& [path, part] : parts) EXPECT_TRUE(Inside(RectOn(*part, screen), frame)) << path;
+    for (const char* row : {"SoundRow", "MusicRow", "VibrationRow", "QualityRow"}) {
+        GameObject& line = Child(window, row);
+        for (int i = 0; i < line.GetTransform().ChildCount(); ++i)
+            for (int j = i + 1; j < line.GetTransform().ChildCount(); ++j)
+                EXPECT_FALSE(Overlap(RectOn(line.GetTransform().GetChild(i).GetGameObject(), screen),
+                                     RectOn(line.GetTransform().GetChild(j).GetGameObject(), screen)))
+                    << row << ": parts " << i << " and " << j;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hud, HudLayoutTest, ::testing::ValuesIn(kScreens),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputLog.h"
@@ -32,6 +33,7 @@ InputFeed KeyFeed(Key key, bool down) { return InputFeed::OfKey(key, down); }
 InputFeed Axis(GamepadAxis axis, float value) { return InputFeed::OfAxis(axis, value); }
 InputFeed Screen(float width, float height) { return InputFeed::OfScreenSize({width, height}); }
 InputFeed Release() { return InputFeed::OfRelease(); }
+InputFeed Focus(bool focused) { return InputFeed::OfFocus(focused); }
 
 bool ParseText(const std::string& text, InputLog& log, std::string& error) {
     std::istringstream in(text);
@@ -52,6 +54,8 @@ TEST(InputLog, EveryKindOfEventReadsBackExactly) {
         {11, Axis(GamepadAxis::LeftY, -0.70710677f)},
         {12, Axis(GamepadAxis::LeftX, 1.5f)},  // written as fed; Input clamps it
         {40, Release()},
+        {50, Focus(false)},
+        {51, Focus(true)},
     };
     log.EndFrame = 600;
     std::ostringstream out;
@@ -112,6 +116,9 @@ TEST(InputLog, ABadLineIsNamedByNumberAndNothingIsKept) {
         {"7 screen 0 720", "positive"},
         {"7 screen 1280", "takes a width and a height"},
         {"7 release now", "takes nothing"},
+        {"7 focus", "takes 'lost' or 'gained'"},
+        {"7 focus lost now", "takes 'lost' or 'gained'"},
+        {"7 focus away", "'lost' or 'gained', not 'away'"},
         {"3 down 0 1 2", "frames never go back"},
         {"9 end 3", "takes nothing"},
         {"9223372036854775807 end", "past the last frame a replay may have, 5184000"},
@@ -180,6 +187,8 @@ TEST(InputLog, AtMostTenFingersAreDownAtOnce) {
         {"a finger down again", "3 down 63 5 5\n3 move 63 6 6\n", 0},
         {"one lifted first", "3 up 21 1 1\n4 down 99 5 5\n5 down 100 5 5\n", 13},
         {"all let go first", "3 release\n4 down 99 5 5\n", 0},
+        {"the focus lost first", "3 focus lost\n4 down 99 5 5\n", 0},
+        {"the focus gained does not let go", "3 focus gained\n4 down 99 5 5\n", 12},
         {"a lifted finger's number used again", "3 up 0 1 1\n4 down 0 5 5\n4 move 0 6 6\n", 0},
     };
     for (const Case& c : cases) {
@@ -344,6 +353,97 @@ TEST_F(InputRecording, RecordingAReplayGivesTheSameLogBack) {
     ASSERT_TRUE(InputLog::Read(file, again, error)) << error;
     EXPECT_EQ(again.Entries, log.Entries);
     EXPECT_EQ(again.EndFrame, log.EndFrame);
+}
+
+// Writes down the pause callbacks it gets, and the keys held when paused.
+class PauseNotes : public Engine::Component {
+public:
+    std::vector<std::string> Notes;
+    void OnApplicationPause(bool paused) override {
+        Notes.push_back(std::string(paused ? "pause" : "resume") + (Input::GetKey(Key::W) ? " W held" : ""));
+    }
+};
+
+TEST_F(InputRecording, LosingTheFocusLetsGoOfEverythingAndPausesTheRuntimeOnce) {
+    Engine::Scene& scene = runtime.CreateScene("Input");
+    PauseNotes& notes = Engine::GameObject::Create("Notes", &scene).AddComponent<PauseNotes>();
+    Engine::InputRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(file, error)) << error;
+    Input::PointerDown(0, {10, 10});
+    Input::SetKey(Key::W, true);
+    runtime.Frame();
+    ASSERT_NE(Input::FindPointer(0), nullptr);
+    EXPECT_TRUE(Input::HasFocus());
+
+    Input::SetFocus(false);  // the window loses its focus, then is minimised: one loss
+    Input::SetFocus(false);
+    EXPECT_FALSE(Input::HasFocus());
+    EXPECT_EQ(notes.Notes, std::vector<std::string>{"pause"}) << "the keys are let go before the game hears of it";
+    runtime.Frame();
+    EXPECT_TRUE(Input::Pointers().empty());
+    EXPECT_FALSE(Input::GetKey(Key::W));
+    Input::SetFocus(true);
+    Input::SetFocus(true);
+    EXPECT_TRUE(Input::HasFocus());
+    EXPECT_EQ(notes.Notes, (std::vector<std::string>{"pause", "resume"}));
+    runtime.Frame();
+    ASSERT_TRUE(recorder.Finish(Engine::Time::FrameCount(), error)) << error;
+
+    InputLog log;
+    ASSERT_TRUE(InputLog::Read(file, log, error)) << error;
+    const std::vector<InputLogEntry> expected = {
+        {1, Pointer(0, PointerPhase::Down, 10, 10)},
+        {1, KeyFeed(Key::W, true)},
+        {2, Focus(false)},
+        {3, Focus(true)},
+    };
+    EXPECT_EQ(log.Entries, expected) << "a feed that changes nothing is not recorded";
+
+    // The replay pauses and resumes the game at the same frames; the window's own
+    // focus changes meanwhile are kept out.
+    notes.Notes.clear();
+    Engine::InputReplayer replayer;
+    replayer.Start(log);
+    std::vector<std::size_t> perFrame;  // the callbacks heard before each frame
+    for (int i = 0; i < 3; ++i) {
+        Input::SetFocus(i != 0);
+        replayer.FeedUpTo(i + 1);  // the replay's frames, counted from this Runtime's fourth
+        perFrame.push_back(notes.Notes.size());
+        runtime.Frame();
+    }
+    replayer.Stop();
+    EXPECT_EQ(notes.Notes, (std::vector<std::string>{"pause", "resume"}));
+    EXPECT_EQ(perFrame, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+TEST_F(InputRecording, AKeyPressCountsInTheFrameThatDeliversItEvenWhenLetGoBefore) {
+    struct Case {
+        const char* Name;
+        std::vector<bool> Feeds;          // fed before the first frame, in order
+        std::vector<bool> DownPerFrame;   // GetKeyDown in frames 1, 2
+        bool HeldAfter;
+    };
+    const Case cases[] = {
+        {"a tap shorter than a frame", {true, false}, {true, false}, false},
+        {"a press held", {true}, {true, false}, true},
+        {"a press fed twice is one press", {true, true}, {true, false}, true},
+        {"a release alone", {false}, {false, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Input::Reset();
+        runtime.Frame();
+        for (bool down : c.Feeds) Input::SetKey(Key::Escape, down);
+        EXPECT_FALSE(Input::GetKeyDown(Key::Escape)) << "not before the frame delivers it";
+        std::vector<bool> seen;
+        for (int frame = 0; frame < 2; ++frame) {
+            runtime.Frame();
+            seen.push_back(Input::GetKeyDown(Key::Escape));
+        }
+        EXPECT_EQ(seen, c.DownPerFrame);
+        EXPECT_EQ(Input::GetKey(Key::Escape), c.HeldAfter);
+    }
 }
 
 }  // namespace

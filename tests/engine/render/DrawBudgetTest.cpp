@@ -3,12 +3,15 @@
 // default quality and under 100 at low, for the camp, the hunt, the field, the war
 // and the tribe demo (the triangles are reported beside). And the options around
 // it: the chosen quality holds for the next run, an unknown one is refused naming
-// the allowed ones, and --stats draws its box in the window.
+// the allowed ones, a level chosen on the pause panel applies at once (but for edge
+// smoothing) and holds too, and --stats draws its box in the window.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -98,6 +101,40 @@ TEST_F(QualityOption, TheChosenQualityHoldsForTheNextRunAndAnUnknownOneIsRefused
     EXPECT_NE(refused.Output.find("low, medium, high"), std::string::npos) << refused.Output;
     EXPECT_NE(refused.Output.find("'ultra'"), std::string::npos) << refused.Output;
     EXPECT_EQ(FiguresOf(Run("").Output).Quality, "high") << "a refused value changes nothing";
+}
+
+// The panel opened with Escape once the camp shows, and a quality button tapped: its
+// shadow map is drawn from that frame on, the window keeps its edge smoothing until
+// the next start, and the next start draws the level in full.
+TEST_F(QualityOption, ALevelChosenOnThePausePanelAppliesAtOnceAndHoldsForTheNextRun) {
+    struct Case {
+        const char* Quality;
+        int ButtonX;  // the button's centre on a 540 x 960 window
+        const char* ShadowMap;
+        const char* EdgesNextStart;
+    };
+    for (const Case& c : {Case{"high", 397, "shadow map 4096", "4x multisampling"},
+                          Case{"low", 142, "shadow map 1024", "no multisampling"}}) {
+        SCOPED_TRACE(c.Quality);
+        std::filesystem::remove_all(dir / "data");
+        const std::filesystem::path log = dir / "tap.log";
+        const std::string x = std::to_string(c.ButtonX);
+        std::ofstream(log) << "1 screen 540 960\n100 key Escape down\n101 key Escape up\n110 down -1 " << x
+                           << " 562\n112 up -1 " << x << " 562\n130 end\n";
+        const std::string common = "--data-dir " + (dir / "data").string() + " --scene CampScene --size 540x960 ";
+        const ProgramRun tapped = RunInVirtualDisplay(common + "--replay " + log.string());
+        ASSERT_EQ(tapped.Exit, 0) << tapped.Output;
+        EXPECT_EQ(FiguresOf(tapped.Output).Quality, c.Quality)
+            << "the tap at (" << x << ", 562) missed the button (moved in assets/ui/PausePanel.json?)\n" << tapped.Output;
+        EXPECT_NE(tapped.Output.find(c.ShadowMap), std::string::npos) << tapped.Output;
+        EXPECT_NE(tapped.Output.find("4x multisampling"), std::string::npos) << "the window changed under the game";
+
+        const ProgramRun next = RunInVirtualDisplay(common + "--frames 3");
+        ASSERT_EQ(next.Exit, 0) << next.Output;
+        EXPECT_EQ(FiguresOf(next.Output).Quality, c.Quality) << next.Output;
+        EXPECT_NE(next.Output.find(c.ShadowMap), std::string::npos) << next.Output;
+        EXPECT_NE(next.Output.find(c.EdgesNextStart), std::string::npos) << next.Output;
+    }
 }
 
 TEST_F(QualityOption, StatsDrawTheirBoxInTheWindowsCorner) {
