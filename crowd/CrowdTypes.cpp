@@ -13,6 +13,7 @@
 #include "crowd/FollowPathController.h"
 #include "crowd/GroupTargetsController.h"
 #include "crowd/HorizontalJoystick.h"
+#include "crowd/HurtDisplay.h"
 #include "crowd/Joystick.h"
 #include "crowd/LookAtScript.h"
 #include "crowd/NavMeshFollowController.h"
@@ -27,6 +28,7 @@ namespace Ombrask::Controllers {
 void RegisterCrowdTypes(Engine::TypeRegistry& registry) {
     registry.RegisterComponent<Velkor::Entities::EntitySoldier>();
     registry.RegisterComponent<Velkor::Entities::SoldierDrill>();
+    registry.RegisterComponent<HurtDisplay>();
     registry.RegisterComponent<::Joystick>();
     registry.RegisterComponent<::FloatingJoystick>();
     registry.RegisterComponent<::HorizontalJoystick>();
