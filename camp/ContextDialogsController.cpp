@@ -11,6 +11,7 @@
 #include "camp/LoadingPanel.h"
 #include "camp/MissionDialogController.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "framework/ToolBox.h"
 #include "state/ConfigMain.h"
@@ -100,10 +101,16 @@ void ContextDialogsController::PlaceLoading(Engine::RectTransform* active) {
         return;
     }
     panel->Show(*step);
-    // The strip sits on the dialog's upper edge, centred.
+    // The strip sits on the dialog's upper edge, centred; where that would run into
+    // the counters along the top of the screen, it hangs under the dialog instead.
     if (auto* rect = panel->GetGameObject().GetComponent<Engine::RectTransform>()) {
         const Engine::PixelRect dialog = active->ScreenRect();
-        rect->SetScreenPosition(Engine::Vector2(dialog.Center().x, dialog.Min.y - 8));
+        const float height = rect->ScreenRect().Size.y;
+        const float gap = height * 0.1f;
+        const float safeTop = Engine::Input::ScreenSize().y * kLoadingSafeTop;
+        const bool above = dialog.Min.y - gap - height >= safeTop;
+        rect->SetScreenPosition(
+            Engine::Vector2(dialog.Center().x, above ? dialog.Min.y - gap : dialog.Max().y + gap + height));
     }
 }
 

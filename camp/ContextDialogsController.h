@@ -52,6 +52,9 @@ public:
     /// dialog for as long as the building reports one (BaseBuildingController::Loading).
     void ShowLoading(Controllers::BaseBuildingController& building);
 
+    /// The top share of the screen the loading strip keeps out of (the counters' band).
+    static constexpr float kLoadingSafeTop = 0.09f;
+
     /// The rectangle of the dialog now shown, or null.
     Engine::RectTransform* ActiveDialog() const { return _activeDialog.Get(); }
 

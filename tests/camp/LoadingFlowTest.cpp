@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "camp/LoadingFlights.h"
 #include "camp/LoadingPanel.h"
@@ -97,7 +98,7 @@ TEST_F(LoadingFlowTest, TheStripOverTheMissionDialogFollowsTheStockUnitByUnit) {
     EXPECT_EQ(state->ResFood, 3);
 }
 
-TEST_F(LoadingFlowTest, TheStripHangsOnTheShownDialogsUpperEdgeAndGoesWhenTheChiefWalksOut) {
+TEST_F(LoadingFlowTest, TheStripHangsOverTheShownDialogOrUnderItNearTheTopAndGoesWhenTheChiefWalksOut) {
     state->ResWood = 20;
     Building& hut = AddBuilding("Hut", {Needs(10)});
     AddChief();
@@ -107,11 +108,30 @@ TEST_F(LoadingFlowTest, TheStripHangsOnTheShownDialogsUpperEdgeAndGoesWhenTheChi
     Frames(2);
     ASSERT_TRUE(dialogs.Loading->Shown());
     EXPECT_EQ(Shown(dialogs), &dialogs.BuildingDialog->GetGameObject());
-    const Engine::PixelRect dialog = dialogs.ActiveDialog()->ScreenRect();
-    const Engine::PixelRect strip = dialogs.Loading->GetGameObject().GetComponent<Engine::RectTransform>()->ScreenRect();
-    EXPECT_NEAR(strip.Center().x, dialog.Center().x, 1.0f);
-    EXPECT_LE(strip.Max().y, dialog.Min.y) << "above the dialog, not over its rows";
-    EXPECT_GT(strip.Max().y, dialog.Min.y - 40);
+    const auto rects = [&dialogs] {
+        return std::pair{dialogs.ActiveDialog()->ScreenRect(),
+                         dialogs.Loading->GetGameObject().GetComponent<Engine::RectTransform>()->ScreenRect()};
+    };
+    struct Case {
+        float PointHeight;  // of the building's dialog point, in world units
+        bool Above;
+    };
+    const float safeTop = Engine::Input::ScreenSize().y * Dialogs::kLoadingSafeTop;
+    for (const Case& c : {Case{3, true}, Case{9, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.PointHeight);
+        hut.ContextDialogPoint->GetTransform().SetLocalPosition({0, c.PointHeight, 0});
+        Frames(1);
+        const auto [dialog, strip] = rects();
+        EXPECT_NEAR(strip.Center().x, dialog.Center().x, 1.0f);
+        EXPECT_GE(strip.Min.y, safeTop) << "clear of the counters along the top";
+        if (c.Above) {
+            EXPECT_LE(strip.Max().y, dialog.Min.y) << "above the dialog, not over its rows";
+            EXPECT_GT(strip.Max().y, dialog.Min.y - 40);
+        } else {
+            EXPECT_GE(strip.Min.y, dialog.Max().y) << "under the dialog, the top being taken";
+            EXPECT_LT(strip.Min.y, dialog.Max().y + 40);
+        }
+    }
 
     Leave(hut);
     Frames(1);
