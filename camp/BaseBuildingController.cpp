@@ -49,8 +49,6 @@ void BaseBuildingController::Awake() {
 
 void BaseBuildingController::Start() {
     _dialogsController = ToolBox::Get<UI::ContextDialogsController>();
-    if (CrowdController* crowd = Engine::FindObjectOfType<CrowdController>()) _crowd = *crowd;
-    if (LoadingFlights* flights = LoadingFlights::Find()) _flights = *flights;
     if (_gameState) {
         std::shared_ptr<Template::Data::BuildingState> state = _gameState->GetBuildingState(BuildingId);
         if (state->BuildingId != BuildingId) {
@@ -172,6 +170,11 @@ std::optional<BaseBuildingController::LoadingStep> BaseBuildingController::Loadi
 
 void BaseBuildingController::ShowUnitTaken(LoadedResource resource) {
     if (UI::ContextDialogsController* dialogs = _dialogsController.Get()) dialogs->ShowLoading(*this);
+    // Found again when gone (a crowd made anew after a revive, say).
+    if (!_crowd)
+        if (CrowdController* found = Engine::FindObjectOfType<CrowdController>()) _crowd = *found;
+    if (!_flights)
+        if (LoadingFlights* found = LoadingFlights::Find()) _flights = *found;
     LoadingFlights* flights = _flights.Get();
     CrowdController* crowd = _crowd.Get();
     if (!flights || !crowd) return;

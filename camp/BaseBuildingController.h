@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "camp/LoadedResource.h"
-
 #include "engine/core/GameObject.h"
 #include "framework/IReceive.h"
 #include "framework/SignalReceiver.h"
@@ -105,6 +104,8 @@ public:
 private:
     /// The first entry waits on a building that is not built yet.
     bool IsLocked() const;
+    /// The picture of a unit taken: the strip told, the unit sent flying from a member.
+    void ShowUnitTaken(LoadedResource resource);
 
     Engine::Ref<Engine::Animator> _animator;
     Template::Data::DataGameState* _gameState = nullptr;
@@ -114,8 +115,6 @@ private:
     Engine::Ref<BuildingInteractionZoneController> _interactionZoneController;
     Engine::Ref<Ombrask::UI::ContextDialogsController> _dialogsController;
     float nextResTime = 0;
-    /// The picture of loading (see Loading() and LoadingFlights).
-    void ShowUnitTaken(LoadedResource resource);
     float _lastUnitTime = -1;  // game time of the last unit taken; -1: none since the last rise
     LoadedResource _lastUnit = LoadedResource::Wood;
     int _unitsSent = 0;  // picks the member each flight starts from, in turn
