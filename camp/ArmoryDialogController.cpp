@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "camp/Celebration.h"
+#include "crowd/CavemanCharacterController.h"
 #include "crowd/CrowdController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -60,7 +62,11 @@ void ArmoryDialogController::Buy() {
         return;
     }
     _gameState->FoodTransaction(-_gameState->GetPeoplePrice());
-    crowd->AddRandomMember(true);
+    CavemanCharacterController* member = crowd->AddRandomMember(true);
+    if (Celebration* celebration = Celebration::Find(); celebration && member) {
+        celebration->Play(Celebration::Moment::TribesmanBought, member->GetTransform().Position(), nullptr);
+        celebration->PopModel(member->GetTransform());
+    }
     RefreshViews();
 }
 

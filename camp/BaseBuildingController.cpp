@@ -1,12 +1,19 @@
 // A camp building: its level, its locked state, loading from the stock and rising.
 #include "camp/BaseBuildingController.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "camp/BuildingInteractionZoneController.h"
+#include "camp/Celebration.h"
 #include "camp/ContextDialogsController.h"
+#include "camp/LoadingFlights.h"
+#include "crowd/CavemanCharacterController.h"
+#include "crowd/CrowdController.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "framework/ToolBox.h"
 #include "services/AdsAdaptor.h"
@@ -108,8 +115,9 @@ void BaseBuildingController::Update() {
         if (after && _gameState->GetBuildingLevel(after->BuildingId) < after->Level) {
             if (dialogs) dialogs->ShowBuildingConditionDialog(DialogPoint(), requirement, *this);
         } else {
-            LoadRes();
+            const std::optional<LoadedResource> taken = LoadRes();
             if (dialogs) dialogs->ShowBuildingDialog(DialogPoint(), requirement, *this);
+            if (taken) ShowUnitTaken(*taken);
         }
     }
 
@@ -119,19 +127,65 @@ void BaseBuildingController::Update() {
     ToolBox::Signals().Send(Template::SignalUIOnGameStateChanged{});
 }
 
-void BaseBuildingController::LoadRes() {
-    if (!_gameState || _currentLevel < 0 || _currentLevel >= TopLevel()) return;
+std::optional<LoadedResource> BaseBuildingController::LoadRes() {
+    if (!_gameState || _currentLevel < 0 || _currentLevel >= TopLevel()) return std::nullopt;
     const auto& requirement = BuildingRequirements[static_cast<std::size_t>(_currentLevel)];
     Ombrask::Controllers::BuildingRequirements& loaded = *_loadedResources;
+    std::optional<LoadedResource> taken;
     if (loaded.ResWood < requirement.ResWood && _gameState->ResWood >= 1) {
         loaded.ResWood += 1;
+        taken = LoadedResource::Wood;
         _gameState->WoodTransaction(-1);
     } else if (loaded.ResFood < requirement.ResFood && _gameState->ResFood >= 1) {
         loaded.ResFood += 1;
+        taken = LoadedResource::Food;
         _gameState->FoodTransaction(-1);
     } else if (loaded.ResSkins < requirement.ResSkins && _gameState->ResSkins >= 1) {
         loaded.ResSkins += 1;
+        taken = LoadedResource::Skins;
         _gameState->SkinsTransaction(-1);
+    }
+    if (taken) {
+        _lastUnit = *taken;
+        _lastUnitTime = Engine::Time::GameTime();
+    }
+    return taken;
+}
+
+float BaseBuildingController::LoadingHoldSeconds() const { return std::max(3 * ResGatherInterval, 0.4f); }
+
+std::optional<BaseBuildingController::LoadingStep> BaseBuildingController::Loading() const {
+    const BuildingInteractionZoneController* zone = _interactionZoneController.Get();
+    if (_lastUnitTime < 0 || !zone || !zone->InZone || _currentLevel < 0 || _currentLevel >= TopLevel()) return std::nullopt;
+    if (Engine::Time::GameTime() - _lastUnitTime > LoadingHoldSeconds()) return std::nullopt;
+    const auto& requirement = BuildingRequirements[static_cast<std::size_t>(_currentLevel)];
+    const auto& loaded = *_loadedResources;
+    switch (_lastUnit) {
+        case LoadedResource::Wood: return LoadingStep{_lastUnit, loaded.ResWood, requirement.ResWood};
+        case LoadedResource::Food: return LoadingStep{_lastUnit, loaded.ResFood, requirement.ResFood};
+        case LoadedResource::Skins: return LoadingStep{_lastUnit, loaded.ResSkins, requirement.ResSkins};
+    }
+    return std::nullopt;
+}
+
+void BaseBuildingController::ShowUnitTaken(LoadedResource resource) {
+    if (UI::ContextDialogsController* dialogs = _dialogsController.Get()) dialogs->ShowLoading(*this);
+    // Found again when gone (a crowd made anew after a revive, say).
+    if (!_crowd)
+        if (CrowdController* found = Engine::FindObjectOfType<CrowdController>()) _crowd = *found;
+    if (!_flights)
+        if (LoadingFlights* found = LoadingFlights::Find()) _flights = *found;
+    LoadingFlights* flights = _flights.Get();
+    CrowdController* crowd = _crowd.Get();
+    if (!flights || !crowd) return;
+    // The members take turns to throw, so the units come from all over the tribe.
+    const std::size_t count = crowd->Members.size();
+    for (std::size_t tried = 0; tried < count; ++tried) {
+        const CavemanCharacterController* member = crowd->Members[(_unitsSent + tried) % count].Get();
+        if (!member || member->IsDead()) continue;
+        _unitsSent = static_cast<int>((_unitsSent + tried + 1) % count);
+        flights->Launch(resource, member->GetTransform().Position() + Engine::Vector3(0, 1.2f, 0), GetTransform());
+        return;
     }
 }
 
@@ -150,8 +204,12 @@ void BaseBuildingController::BuildingUpgrade() {
     }
     _currentLevel += 1;
     _loadedResources->Clear();
+    _lastUnitTime = -1;
     if (_gameState) _gameState->UpgradeBuildingLevel(BuildingId);
     ToolBox::Signals().Send(Template::SignalBuildingUpgrade{});
+    // The rise itself is the building's pop (its animator scales the new level in).
+    if (Celebration* celebration = Celebration::Find())
+        celebration->Play(Celebration::Moment::LevelUp, GetTransform().Position(), nullptr);
     if (_gameState && _gameState->FirstRaidShown)
         if (auto* ads = _0_Project::Scripts::Controllers::AdsAdaptor::Instance())
             ads->ShowInterstitial("building_upgrade", true);

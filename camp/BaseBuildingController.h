@@ -5,12 +5,18 @@
 // building rises. A building whose first level waits on another building stays
 // hidden (locked) until that one stands. Nothing loads or rises before every
 // neutral caveman of the camp has joined the tribe.
+//
+// What the player sees of it: each unit taken flies from a member of the tribe into
+// the building (LoadingFlights), and the dialogs show the loading (Loading()) while
+// it goes on; a level risen is celebrated (Celebration). Neither decides anything.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "camp/LoadedResource.h"
 #include "engine/core/GameObject.h"
 #include "framework/IReceive.h"
 #include "framework/SignalReceiver.h"
@@ -30,6 +36,8 @@ class ContextDialogsController;
 namespace Ombrask::Controllers {
 
 class BuildingInteractionZoneController;
+class CrowdController;
+class LoadingFlights;
 
 class BaseBuildingController : public Velkor::Controllers::SignalReceiver,
                                public Velkor::Common::IReceive<Template::SignalBuildingUpgrade> {
@@ -60,8 +68,21 @@ public:
     /// Opens the building dialog for the current level, or hides the active dialog.
     void ShowContextDialog(bool show);
     /// One loading step: at most one unit of the first resource (wood, food, skins)
-    /// that is both still short and in stock.
-    void LoadRes();
+    /// that is both still short and in stock. Returns the resource moved, if any.
+    std::optional<LoadedResource> LoadRes();
+
+    /// What the building is being loaded with: the resource of the last unit taken,
+    /// with the amount loaded against the amount the level needs.
+    struct LoadingStep {
+        LoadedResource Resource = LoadedResource::Wood;
+        int Loaded = 0;
+        int Needed = 0;
+    };
+    /// The loading going on: set from a unit taken until LoadingHoldSeconds() pass
+    /// without another, while the chief stays in the zone and the level can rise.
+    std::optional<LoadingStep> Loading() const;
+    /// How long the loading shows after the last unit: a few loading intervals.
+    float LoadingHoldSeconds() const;
     void HandleSignal(Template::SignalBuildingUpgrade signal) override;
 
     void Awake() override;
@@ -83,6 +104,8 @@ public:
 private:
     /// The first entry waits on a building that is not built yet.
     bool IsLocked() const;
+    /// The picture of a unit taken: the strip told, the unit sent flying from a member.
+    void ShowUnitTaken(LoadedResource resource);
 
     Engine::Ref<Engine::Animator> _animator;
     Template::Data::DataGameState* _gameState = nullptr;
@@ -92,6 +115,11 @@ private:
     Engine::Ref<BuildingInteractionZoneController> _interactionZoneController;
     Engine::Ref<Ombrask::UI::ContextDialogsController> _dialogsController;
     float nextResTime = 0;
+    float _lastUnitTime = -1;  // game time of the last unit taken; -1: none since the last rise
+    LoadedResource _lastUnit = LoadedResource::Wood;
+    int _unitsSent = 0;  // picks the member each flight starts from, in turn
+    Engine::Ref<CrowdController> _crowd;
+    Engine::Ref<LoadingFlights> _flights;
 };
 
 }  // namespace Ombrask::Controllers

@@ -7,7 +7,10 @@
 #include "camp/BuildingDialogController.h"
 #include "camp/BuildingInteractionZoneController.h"
 #include "camp/CampfireMissionController.h"
+#include "camp/Celebration.h"
 #include "camp/ContextDialogsController.h"
+#include "camp/LoadingFlights.h"
+#include "camp/LoadingPanel.h"
 #include "camp/MissionDialogController.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/ui/Image.h"
@@ -25,6 +28,9 @@ void RegisterCampTypes(Engine::TypeRegistry& registry) {
     registry.RegisterComponent<_0_Project::Scripts::Controllers::UI::BuildingConditionDialog>();
     registry.RegisterComponent<MissionDialogController>();
     registry.RegisterComponent<ArmoryDialogController>();
+    registry.RegisterComponent<LoadingFlights>();
+    registry.RegisterComponent<UI::LoadingPanel>();
+    registry.RegisterComponent<Celebration>();
 }
 
 }  // namespace Ombrask::Controllers

@@ -8,8 +8,10 @@
 #include "camp/BaseBuildingController.h"
 #include "camp/BuildingConditionDialog.h"
 #include "camp/BuildingDialogController.h"
+#include "camp/LoadingPanel.h"
 #include "camp/MissionDialogController.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "framework/ToolBox.h"
 #include "state/ConfigMain.h"
@@ -77,12 +79,39 @@ void ContextDialogsController::HideDialog() {
     _activeDialog.Reset();
 }
 
+void ContextDialogsController::ShowLoading(Controllers::BaseBuildingController& building) { _loadingBuilding = building; }
+
 void ContextDialogsController::LateUpdate() {
     Engine::RectTransform* active = _activeDialog.Get();
     Engine::GameObject* point = _activeDialogsPoint.Get();
     Engine::Camera* camera = Engine::Camera::Main();
-    if (!active || !point || !camera) return;
-    active->SetScreenPosition(camera->WorldToScreenPoint(point->GetTransform().Position()));
+    if (active && point && camera)
+        active->SetScreenPosition(camera->WorldToScreenPoint(point->GetTransform().Position()));
+    PlaceLoading(active && active->GetGameObject().ActiveInHierarchy() ? active : nullptr);
+}
+
+void ContextDialogsController::PlaceLoading(Engine::RectTransform* active) {
+    LoadingPanel* panel = Loading.Get();
+    if (!panel) return;
+    Controllers::BaseBuildingController* building = _loadingBuilding.Get();
+    const auto step = building ? building->Loading() : std::nullopt;
+    if (!step || !active) {
+        panel->Hide();
+        if (!step) _loadingBuilding.Reset();
+        return;
+    }
+    panel->Show(*step);
+    // The strip sits on the dialog's upper edge, centred; where that would run into
+    // the counters along the top of the screen, it hangs under the dialog instead.
+    if (auto* rect = panel->GetGameObject().GetComponent<Engine::RectTransform>()) {
+        const Engine::PixelRect dialog = active->ScreenRect();
+        const float height = rect->ScreenRect().Size.y;
+        const float gap = height * 0.1f;
+        const float safeTop = Engine::Input::ScreenSize().y * kLoadingSafeTop;
+        const bool above = dialog.Min.y - gap - height >= safeTop;
+        rect->SetScreenPosition(
+            Engine::Vector2(dialog.Center().x, above ? dialog.Min.y - gap : dialog.Max().y + gap + height));
+    }
 }
 
 }  // namespace Ombrask::UI

@@ -2,6 +2,8 @@
 // building the chief stands at (the building's needs, the condition that blocks it,
 // the next mission, the armory). At most one is shown; the last show or hide call
 // of a frame decides which. The shown one follows its building's point on screen.
+// While the stock is being loaded into the building, the loading strip (Loading)
+// hangs over the shown dialog, whichever it is.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -27,12 +29,16 @@ class BuildingConditionDialog;
 
 namespace Ombrask::UI {
 
+class LoadingPanel;
+
 class ContextDialogsController : public Engine::Component {
 public:
     Engine::Ref<Controllers::BuildingDialogController> BuildingDialog;
     Engine::Ref<_0_Project::Scripts::Controllers::UI::BuildingConditionDialog> BuildingConditionDialog;
     Engine::Ref<Controllers::MissionDialogController> MissionDialog;
     Engine::Ref<Controllers::ArmoryDialogController> ArmoryDialog;
+    /// The loading strip; optional (no strip without it).
+    Engine::Ref<LoadingPanel> Loading;
 
     void ShowBuildingDialog(Engine::Transform& point, const Controllers::BuildingRequirements& requirements,
                             Controllers::BaseBuildingController& buildingController);
@@ -42,6 +48,12 @@ public:
     void ShowMissionDialog(Engine::Transform& point);
     void ShowArmoryDialog(Engine::Transform& point);
     void HideDialog();
+    /// `building` has just taken a unit: the strip shows its loading over the shown
+    /// dialog for as long as the building reports one (BaseBuildingController::Loading).
+    void ShowLoading(Controllers::BaseBuildingController& building);
+
+    /// The top share of the screen the loading strip keeps out of (the counters' band).
+    static constexpr float kLoadingSafeTop = 0.09f;
 
     /// The rectangle of the dialog now shown, or null.
     Engine::RectTransform* ActiveDialog() const { return _activeDialog.Get(); }
@@ -54,7 +66,8 @@ public:
         type.Field("BuildingDialog", &ContextDialogsController::BuildingDialog)
             .Field("BuildingConditionDialog", &ContextDialogsController::BuildingConditionDialog)
             .Field("MissionDialog", &ContextDialogsController::MissionDialog)
-            .Field("ArmoryDialog", &ContextDialogsController::ArmoryDialog);
+            .Field("ArmoryDialog", &ContextDialogsController::ArmoryDialog)
+            .Field("Loading", &ContextDialogsController::Loading);
     }
 
 private:
@@ -64,6 +77,9 @@ private:
 
     Engine::Ref<Engine::RectTransform> _activeDialog;
     Engine::Ref<Engine::GameObject> _activeDialogsPoint;
+    Engine::Ref<Controllers::BaseBuildingController> _loadingBuilding;
+    /// Shows or hides the strip for the building loading now, over `active`.
+    void PlaceLoading(Engine::RectTransform* active);
     Template::Data::DataGameState* _gameState = nullptr;
     Template::Configs::ConfigMain* _configMain = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "crowd/CrowdController.h"
+#include "crowd/HurtDisplay.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -65,6 +66,7 @@ void CavemanCharacterController::Awake() {
     if (_collider) _colliderRadius = _collider->Radius;
     if (_collider) SetPhysicsLayer(*_collider, _isNeutral ? PhysicsLayer::Neutral : PhysicsLayer::Member);
     _totalHealth = _configMain ? _configMain->CavemenHP : 1.0f;
+    _maxHealth = _totalHealth;
     _crowd = Engine::FindObjectOfType<CrowdController>();
 
     if (!_isNeutral) return;
@@ -101,6 +103,7 @@ void CavemanCharacterController::Hit(Engine::Collider& other) {
     other.GetGameObject().SetTag("Untagged");  // one spear hits once
     if (_isDead) return;
     _totalHealth -= 1;
+    if (HurtDisplay* display = HurtDisplay::Find()) display->Hit(GetGameObject(), _totalHealth, _maxHealth);
     if (_totalHealth > 0) return;
     Die();
 }

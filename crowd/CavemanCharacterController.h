@@ -84,7 +84,8 @@ private:
     float _colliderRadius = 0;
     Engine::Ref<Engine::CapsuleCollider> _collider;
     Template::Data::DataGameState* _gameState = nullptr;
-    float _totalHealth = 0;
+    float _totalHealth = 0;  // health left
+    float _maxHealth = 0;    // health at the start
     int NeutralId = 0;
     int prefabId = 0;
 };

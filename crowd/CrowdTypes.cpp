@@ -14,6 +14,7 @@
 #include "crowd/FollowPathController.h"
 #include "crowd/GroupTargetsController.h"
 #include "crowd/HorizontalJoystick.h"
+#include "crowd/HurtDisplay.h"
 #include "crowd/Joystick.h"
 #include "crowd/LookAtScript.h"
 #include "crowd/NavMeshFollowController.h"
@@ -28,6 +29,7 @@ namespace Ombrask::Controllers {
 void RegisterCrowdTypes(Engine::TypeRegistry& registry) {
     registry.RegisterComponent<Velkor::Entities::EntitySoldier>();
     registry.RegisterComponent<Velkor::Entities::SoldierDrill>();
+    registry.RegisterComponent<HurtDisplay>();
     registry.RegisterComponent<::Joystick>();
     registry.RegisterComponent<DragHint>();
     registry.RegisterComponent<::FloatingJoystick>();

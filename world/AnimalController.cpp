@@ -3,6 +3,7 @@
 
 #include "crowd/CavemanCharacterController.h"
 #include "crowd/CrowdController.h"
+#include "crowd/HurtDisplay.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
@@ -153,6 +154,7 @@ void AnimalController::OnTriggerEnter(Engine::Collider& other) {
     if (!body || body->Velocity() == Engine::Vector3(0)) return;  // a spear lying still
     const Bullet* bullet = other.GetGameObject().GetComponent<Bullet>();
     _health -= bullet ? bullet->Damage : 0.0f;
+    if (HurtDisplay* display = HurtDisplay::Find()) display->Hit(GetGameObject(), _health, TotalHealth);
     if (_animator) _animator->SetTrigger("hit");
     if (_health <= 0) Die();
 }

@@ -3,8 +3,10 @@
 
 #include <fmt/format.h>
 
+#include "camp/Celebration.h"
 #include "camp/MissionCompleteDialog.h"
 #include "camp/ProgressBarController.h"
+#include "crowd/CavemanCharacterController.h"
 #include "crowd/CrowdController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -96,15 +98,25 @@ void HuntingController::Update() {
             _gameState->LostUnits = started - alive;
         }
     }
+    if (auto* celebration = Ombrask::Controllers::Celebration::Find()) {
+        const auto* chief = crowd ? crowd->Chief() : nullptr;
+        celebration->Play(Ombrask::Controllers::Celebration::Moment::MissionWon,
+                          chief ? chief->GetTransform().Position() : GetTransform().Position(), nullptr);
+    }
     StartCoroutine(ShowMissionCompleteDialogDelayed(1));
     if (crowd) crowd->Joystick.Reset();
 }
 
 Engine::Routine HuntingController::ShowMissionCompleteDialogDelayed(float delay) {
     co_await Engine::WaitForSeconds{delay};
-    if (UI::MissionCompleteDialog* dialog = MissionCompleteDialog.Get())
+    if (UI::MissionCompleteDialog* dialog = MissionCompleteDialog.Get()) {
         dialog->Show(_mission);
-    else
+        // The won mission's dialog comes in with a pop of its panel.
+        if (auto* celebration = Ombrask::Controllers::Celebration::Find()) {
+            Engine::Transform* panel = dialog->GetTransform().Find("Panel");
+            celebration->Pop(panel ? *panel : dialog->GetTransform());
+        }
+    } else
         Engine::SceneManager::LoadScene("CampScene");
 }
 
