@@ -3,6 +3,7 @@
 // blocks a level, buying a member at the armory, the HUD, and the state saved when
 // the camp is left.
 #include <functional>
+#include <vector>
 
 #include "camp/ArmoryDialogController.h"
 #include "camp/BaseBuildingController.h"
@@ -80,6 +81,41 @@ TEST_F(CampSceneTest, AFreshCampTeachesWalkingToTheNeutralsBeforeTheCampfireWake
     EXPECT_TRUE(State().AllNeutralUnitsCollected());
     Seconds(0.1f);
     EXPECT_TRUE(campfireSign.ActiveSelf()) << "now the sign points at the campfire";
+}
+
+TEST_F(CampSceneTest, TheTribeStartsAtTheCampsEdgeUntilTheNeutralsHaveJoinedThenByTheCampfire) {
+    const struct {
+        const char* Name;
+        std::vector<bool> Neutrals;
+        bool ByTheFire;
+    } cases[] = {
+        {"a fresh camp", {false, false, false, false}, false},
+        {"one neutral still waiting", {true, true, true, false}, false},
+        {"every neutral joined", {true, true, true, true}, true},
+    };
+    Save([](DataGameState&) {});
+    LoadCamp();
+    const Vector3 edge(0, 0, -33);
+    const Vector3 byTheFire = Find("Gathered Start").GetTransform().Position();
+    ASSERT_GT(Engine::Math::Distance(edge, byTheFire), 20.0f) << "the two starts are far apart";
+    const Vector3 campfire = BuildingOf("Campfire").GetTransform().Position();
+    EXPECT_LT(Engine::Math::Distance(byTheFire, campfire), 8.0f) << "the second start is next to the campfire";
+    EXPECT_FALSE(BuildingOf("Campfire").InteractionZone()->InZone) << "but not in its zone: no dialog on arrival";
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        State().NeutralUnitsState = c.Neutrals;  // the game's state outlives the scenes
+        LoadCamp();
+        Seconds(0.5f);
+        const Vector3 expected = c.ByTheFire ? byTheFire : edge;
+        const Vector3 chief = Member(0).GetTransform().Position();
+        EXPECT_LT(glm::length(Engine::Vector2(chief.x - expected.x, chief.z - expected.z)), 1.5f)
+            << "the chief stands at " << chief.x << ", " << chief.z;
+        for (std::size_t i = 1; i < Crowd().Members.size(); ++i) {
+            const Vector3 member = Crowd().Members[i]->GetTransform().Position();
+            EXPECT_LT(Engine::Math::Distance(member, chief), 6.0f) << "member " << i << " starts beside the chief";
+        }
+    }
 }
 
 TEST_F(CampSceneTest, TheChiefLoadsWoodThenFoodThenSkinsOneUnitPerInterval) {
