@@ -2,6 +2,7 @@
 // that opens the camp, loading the buildings from the stock, the condition that
 // blocks a level, buying a member at the armory, the HUD, and the state saved when
 // the camp is left.
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "camp/BuildingInteractionZoneController.h"
 #include "camp/ContextDialogsController.h"
 #include "camp/UIController.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Interface.h"
 #include "engine/ui/Text.h"
 #include "tests/world/TribeFixture.h"
@@ -20,6 +23,7 @@ namespace {
 
 using Building = Ombrask::Controllers::BaseBuildingController;
 using Dialogs = Ombrask::UI::ContextDialogsController;
+using Engine::Vector2;
 using Engine::Vector3;
 
 class CampSceneTest : public TribeFixture {
@@ -241,6 +245,53 @@ TEST_F(CampSceneTest, TheArmorySellsAMemberForTheTribesFood) {
     EXPECT_EQ(Crowd().Members.size(), 6u);
     EXPECT_EQ(armory.ActivePrice->Value, std::to_string(price + config.PeoplePriceStep));
     EXPECT_EQ(Shown(), &armory.GetGameObject()) << "still up while the chief stands there";
+}
+
+TEST_F(CampSceneTest, TheDialogOfABuildingNeverHidesTheChiefWhereverHeStandsInItsZone) {
+    const struct {
+        const char* Building;
+        Vector3 Offset;  // from the building, inside its zone
+        bool StaysAtItsPoint;
+    } cases[] = {
+        {"Campfire", {0, 0, 2.6f}, false},  // north of the fire: where the dialog hangs
+        {"Campfire", {0, 0, 3.4f}, false},
+        {"Campfire", {0.8f, 0, 2.2f}, false},
+        {"Campfire", {0, 0, -3.2f}, true},  // south: the dialog stays over the fire
+        {"Campfire", {-3.2f, 0, 0}, true},
+        {"Armory", {0, 0, 3.0f}, false},
+        {"Armory", {0, 0, -3.2f}, true},
+    };
+    Save([](DataGameState& state) {
+        SetLevel(state, "Campfire", 1);
+        SetLevel(state, "House1", 1);
+        SetLevel(state, "Armory", 1);
+    });
+    LoadCamp();
+    const Vector2 screen(540, 960);
+    Engine::Input::SetScreenSize(screen);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Building) + " at " + std::to_string(c.Offset.x) + ", " + std::to_string(c.Offset.z));
+        Building& building = BuildingOf(c.Building);
+        PutChief(building.GetTransform().Position() + c.Offset);
+        Seconds(2.5f);  // the camera settles over the chief
+        ASSERT_TRUE(building.InteractionZone()->InZone);
+        Engine::RectTransform* dialog = TheDialogs().ActiveDialog();
+        ASSERT_TRUE(dialog && Shown());
+        const Engine::PixelRect box = dialog->ScreenRect();
+        const Engine::Camera& camera = *Engine::Camera::Main();
+        const Vector3 chief = Member(0).GetTransform().Position();
+        for (float height : {0.0f, 0.9f, 1.8f}) {
+            const Vector3 point = camera.WorldToScreenPoint(chief + Vector3(0, height, 0));
+            EXPECT_FALSE(box.Contains(Vector2(point.x, point.y)))
+                << "the chief's point " << height << " above the ground, at " << point.x << ", " << point.y
+                << ", is under the dialog from " << box.Min.y << " to " << box.Max().y;
+        }
+        EXPECT_GE(box.Min.y, 0.0f);
+        EXPECT_LE(box.Max().y, screen.y);
+        const Vector3 anchor = camera.WorldToScreenPoint(building.ContextDialogPoint->GetTransform().Position());
+        EXPECT_EQ(std::fabs(box.Max().y - anchor.y) < 1.0f, c.StaysAtItsPoint)
+            << "the dialog's bottom at " << box.Max().y << ", its point at " << anchor.y;
+    }
 }
 
 TEST_F(CampSceneTest, TheHudShowsTheStockAndPopsOnlyTheCountersThatChanged) {
