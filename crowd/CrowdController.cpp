@@ -221,7 +221,7 @@ void CrowdController::MoveMember(CavemanCharacterController& member, int members
         const Engine::Vector3 direction(joystick->Horizontal(), 0, joystick->Vertical());
         if (direction != Engine::Vector3(0)) member.GetTransform().SetRotation(Engine::Math::LookRotation(direction));
         if (agent)
-            agent->Move(direction * (MagicSpeedModifier * agent->Speed * Engine::Time::DeltaTime()));
+            agent->Walk(direction * (MagicSpeedModifier * agent->Speed * Engine::Time::DeltaTime()));
     } else if (!ChiefIsChoping && agent && GroupTargetsController) {
         agent->SetDestination(GroupTargetsController->SlotPosition(membersId));
     }
