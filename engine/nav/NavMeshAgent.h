@@ -11,10 +11,10 @@
 //
 // An agent without a destination (never given one, or after ResetPath) holds its
 // place: walking agents steer around it and never push it aside; it moves only by
-// Move, Warp or its transform.
+// Move, Walk, Warp or its transform.
 //
 // Avoidance: the agents within 10 units of the crowd's focus (the agent last moved
-// by Move, the one a player steers; else the first agent) sample their velocities
+// by Move or Walk, the one a player steers; else the first agent) sample their velocities
 // finely; those farther away, and every agent of a crowd over 48, coarsely. All keep
 // their separation, so a formation stays smooth either way.
 //
