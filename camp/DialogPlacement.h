@@ -10,7 +10,7 @@
 namespace Ombrask::UI {
 
 /// How far a moved dialog stays from the chief, in screen pixels.
-inline constexpr float kDialogClearance = 12.0f;
+inline constexpr float kDialogClearance = 20.0f;
 
 /// The vertical shift, in screen pixels (y down), that takes `dialog` (where it hangs
 /// at its building's point) clear of `keepClear`: 0 when they do not meet; else the

@@ -12,6 +12,7 @@ using Engine::Vector2;
 
 TEST(DialogPlacement, ADialogOverTheChiefMovesAboveHimOrBelowHimWhereTheScreenHasRoom) {
     const Vector2 screen(540, 960);
+    constexpr float kClear = Ombrask::UI::kDialogClearance;
     const struct {
         const char* Name;
         PixelRect Dialog;
@@ -20,8 +21,8 @@ TEST(DialogPlacement, ADialogOverTheChiefMovesAboveHimOrBelowHimWhereTheScreenHa
     } cases[] = {
         {"the chief beside the dialog", {{100, 300}, {300, 200}}, {{420, 420}, {40, 80}}, 0},
         {"the chief just below it", {{100, 300}, {300, 200}}, {{200, 500}, {40, 80}}, 0},
-        {"the chief under its lower part", {{100, 300}, {300, 200}}, {{200, 440}, {40, 80}}, 440 - 12 - 500},
-        {"the chief under it, no room above", {{100, 60}, {300, 200}}, {{200, 120}, {40, 80}}, 212 - 60},
+        {"the chief under its lower part", {{100, 300}, {300, 200}}, {{200, 440}, {40, 80}}, 440 - kClear - 500},
+        {"the chief under it, no room above", {{100, 60}, {300, 200}}, {{200, 120}, {40, 80}}, 200 + kClear - 60},
         {"no room above or below", {{100, 300}, {300, 500}}, {{200, 400}, {40, 300}}, 0},
     };
     for (const auto& c : cases) {
