@@ -13,6 +13,7 @@
 #include "camp/ContextDialogsController.h"
 #include "camp/UIController.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Interface.h"
 #include "engine/ui/Text.h"
@@ -120,6 +121,32 @@ TEST_F(CampSceneTest, TheTribeStartsAtTheCampsEdgeUntilTheNeutralsHaveJoinedThen
             EXPECT_LT(Engine::Math::Distance(member, chief), 6.0f) << "member " << i << " starts beside the chief";
         }
     }
+}
+
+TEST_F(CampSceneTest, TheChiefSteeredHeadOnAtABushGoesRoundItAndNeverThroughIt) {
+    Save([](DataGameState&) {});
+    LoadCamp();
+    // The bush north-east of the fire, turned a little off the axes, and the chief
+    // east of it on the same line.
+    Engine::GameObject* bush = nullptr;
+    for (Engine::NavMeshObstacle* obstacle : Engine::FindObjectsOfType<Engine::NavMeshObstacle>())
+        if (Engine::Math::Distance(obstacle->GetTransform().Position(), Vector3(13, 0, 26)) < 0.5f)
+            bush = &obstacle->GetGameObject();
+    ASSERT_TRUE(bush) << "the bush at 13, 26";
+    const auto& obstacle = *bush->GetComponent<Engine::NavMeshObstacle>();
+    PutChief({16.5f, 0, 26});
+    Seconds(0.3f);
+    // The stick held left: west, into the bush.
+    Engine::Input::SetKey(Engine::Key::Left, true);
+    for (int frame = 0; frame < 120; ++frame) {
+        runtime.Frame();
+        const Vector3 local = bush->GetTransform().InverseTransformPoint(Member(0).GetTransform().Position());
+        ASSERT_FALSE(std::fabs(local.x - obstacle.Center.x) < obstacle.Size.x * 0.5f &&
+                     std::fabs(local.z - obstacle.Center.z) < obstacle.Size.z * 0.5f)
+            << "the chief is inside the bush at frame " << frame;
+    }
+    Engine::Input::SetKey(Engine::Key::Left, false);
+    EXPECT_LT(Member(0).GetTransform().Position().x, 11.5f) << "he went round the bush and on west";
 }
 
 TEST_F(CampSceneTest, TheChiefLoadsWoodThenFoodThenSkinsOneUnitPerInterval) {
