@@ -188,15 +188,12 @@ TEST_F(DrawListTest, AFadedRendererDrawsApartWithItsFadeAndCastsItsWholeShadow) 
         {"faded away", 0.0f, 0.0f, true},
         {"a fade below nothing", -2.0f, 0.0f, true},
     };
+    Add(PrimitiveType::Sphere, {0, 0, 0}, Vector3(1));
+    MeshRenderer& crown = Add(PrimitiveType::Sphere, {2, 0, 0}, Vector3(1));
+    const glm::mat4 sun = Sun();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Engine::Runtime local;
-        local.CreateScene("Fade");
-        Add(PrimitiveType::Sphere, {0, 0, 0}, Vector3(1));
-        MeshRenderer& crown = Add(PrimitiveType::Sphere, {2, 0, 0}, Vector3(1));
         crown.Fade = c.Fade;
-        list.Build(view, nullptr, {});
-        const glm::mat4 sun = Sun();
         list.Build(view, &sun, {});
         ASSERT_EQ(list.MainCommands().size(), c.Apart ? 2u : 1u);
         float seen = 1;
