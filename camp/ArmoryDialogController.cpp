@@ -44,6 +44,7 @@ void ArmoryDialogController::RefreshViews() {
     if (Engine::GameObject* button = ActiveBtn.Get()) button->SetActive(canBuy);
     if (Engine::GameObject* button = InactiveBtn.Get()) button->SetActive(!canBuy);
     if (Engine::GameObject* note = InactiveText.Get()) note->SetActive(full);
+    if (Engine::GameObject* line = Subtitle.Get()) line->SetActive(!full);
     if (Engine::Text* text = ActivePrice.Get()) text->SetText(price);
     if (Engine::Text* text = InactivePrice.Get()) text->SetText(price);
 }

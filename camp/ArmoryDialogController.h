@@ -26,6 +26,8 @@ public:
     Engine::Ref<Engine::GameObject> ActiveBtn;
     Engine::Ref<Engine::GameObject> InactiveBtn;
     Engine::Ref<Engine::GameObject> InactiveText;
+    /// The line under the title; hidden while `InactiveText` shows in its place. Optional.
+    Engine::Ref<Engine::GameObject> Subtitle;
     Engine::Ref<Engine::Text> ActivePrice;
     Engine::Ref<Engine::Text> InactivePrice;
 
@@ -44,6 +46,7 @@ public:
         type.Field("ActiveBtn", &ArmoryDialogController::ActiveBtn)
             .Field("InactiveBtn", &ArmoryDialogController::InactiveBtn)
             .Field("InactiveText", &ArmoryDialogController::InactiveText)
+            .Field("Subtitle", &ArmoryDialogController::Subtitle)
             .Field("ActivePrice", &ArmoryDialogController::ActivePrice)
             .Field("InactivePrice", &ArmoryDialogController::InactivePrice)
             .Method("Buy", &ArmoryDialogController::Buy);

@@ -4,13 +4,20 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "camp/ArmoryDialogController.h"
 #include "camp/BaseBuildingController.h"
 #include "camp/BuildingConditionDialog.h"
 #include "camp/BuildingDialogController.h"
+#include "camp/DialogPlacement.h"
 #include "camp/LoadingPanel.h"
 #include "camp/MissionDialogController.h"
+#include "crowd/CavemanCharacterController.h"
+#include "crowd/CrowdController.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "framework/ToolBox.h"
@@ -85,8 +92,15 @@ void ContextDialogsController::LateUpdate() {
     Engine::RectTransform* active = _activeDialog.Get();
     Engine::GameObject* point = _activeDialogsPoint.Get();
     Engine::Camera* camera = Engine::Camera::Main();
-    if (active && point && camera)
-        active->SetScreenPosition(camera->WorldToScreenPoint(point->GetTransform().Position()));
+    if (active && point && camera) {
+        const Engine::Vector3 anchor = camera->WorldToScreenPoint(point->GetTransform().Position());
+        active->SetScreenPosition(anchor);
+        Engine::PixelRect chief;
+        if (ChiefOnScreen(*camera, chief)) {
+            const float shift = DialogShiftClearOf(active->ScreenRect(), chief, Engine::Input::ScreenSize());
+            if (shift != 0.0f) active->SetScreenPosition(anchor + Engine::Vector3(0, shift, 0));
+        }
+    }
     PlaceLoading(active && active->GetGameObject().ActiveInHierarchy() ? active : nullptr);
 }
 
@@ -112,6 +126,23 @@ void ContextDialogsController::PlaceLoading(Engine::RectTransform* active) {
         rect->SetScreenPosition(
             Engine::Vector2(dialog.Center().x, above ? dialog.Min.y - gap : dialog.Max().y + gap + height));
     }
+}
+
+bool ContextDialogsController::ChiefOnScreen(const Engine::Camera& camera, Engine::PixelRect& rect) {
+    if (!_crowd)
+        if (auto* crowd = Engine::FindObjectOfType<Controllers::CrowdController>()) _crowd = *crowd;
+    const Controllers::CavemanCharacterController* chief = _crowd ? _crowd->Chief() : nullptr;
+    if (!chief) return false;
+    const Engine::Vector3 at = chief->GetTransform().Position();
+    const Engine::Vector3 feet = camera.WorldToScreenPoint(at);
+    const Engine::Vector3 head = camera.WorldToScreenPoint(at + Engine::Vector3(0, kChiefHeight, 0));
+    if (feet.z <= 0 || head.z <= 0) return false;  // behind the camera
+    // A standing caveman is about half as wide as he is tall.
+    const float halfWidth = 0.25f * std::fabs(feet.y - head.y);
+    const float top = std::min(feet.y, head.y);
+    rect.Min = Engine::Vector2(std::min(feet.x, head.x) - halfWidth, top);
+    rect.Size = Engine::Vector2(std::fabs(feet.x - head.x) + 2 * halfWidth, std::fabs(feet.y - head.y));
+    return true;
 }
 
 }  // namespace Ombrask::UI

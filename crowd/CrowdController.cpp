@@ -3,6 +3,7 @@
 #include "crowd/CrowdController.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -53,21 +54,29 @@ void CrowdController::Awake() {
     if (_choppingScan) _choppingScan->Awake(*this);
     if (_huntingScan) _huntingScan->Awake(*this);
 
-    for (std::size_t i = 0; i < Members.size() && i < _pos.size(); ++i)
-        if (CavemanCharacterController* placeholder = Members[i].Get())
-            _pos[i] = placeholder->GetTransform().Position();
-
     _gameState = ToolBox::Get<Template::Data::DataGameState>();
     if (_gameState && _gameState->Crowd.empty()) {
         // A tribe is never empty: the chief comes back alone.
         _gameState->Crowd.push_back(0);
         _gameState->LostUnits -= 1;
     }
-    if (!Members.empty() && Members.front() && GroupTargetsController)
-        GroupTargetsController->GetTransform().SetPosition(Members.front()->GetTransform().Position());
+    for (std::size_t i = 0; i < Members.size() && i < _pos.size(); ++i)
+        if (CavemanCharacterController* placeholder = Members[i].Get())
+            _pos[i] = placeholder->GetTransform().Position();
+    if (const std::optional<Engine::Vector3> start = StartPosition()) {
+        _pos[0] = *start;
+        if (GroupTargetsController) GroupTargetsController->GetTransform().SetPosition(*start);
+    }
     for (auto& placeholder : Members)
         if (placeholder) Engine::Destroy(placeholder->GetGameObject());
     Members.clear();
+}
+
+std::optional<Engine::Vector3> CrowdController::StartPosition() const {
+    const bool gathered = _gameState && _gameState->AllNeutralUnitsCollected();
+    if (gathered && GatheredStart) return GatheredStart->GetTransform().Position();
+    if (!Members.empty() && Members.front()) return Members.front()->GetTransform().Position();
+    return std::nullopt;
 }
 
 void CrowdController::Start() {
@@ -212,7 +221,7 @@ void CrowdController::MoveMember(CavemanCharacterController& member, int members
         const Engine::Vector3 direction(joystick->Horizontal(), 0, joystick->Vertical());
         if (direction != Engine::Vector3(0)) member.GetTransform().SetRotation(Engine::Math::LookRotation(direction));
         if (agent)
-            agent->Move(direction * (MagicSpeedModifier * agent->Speed * Engine::Time::DeltaTime()));
+            agent->Walk(direction * (MagicSpeedModifier * agent->Speed * Engine::Time::DeltaTime()));
     } else if (!ChiefIsChoping && agent && GroupTargetsController) {
         agent->SetDestination(GroupTargetsController->SlotPosition(membersId));
     }

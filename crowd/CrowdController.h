@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "crowd/CrowdScan.h"
@@ -40,6 +41,10 @@ public:
     bool ChopingEnabled = true;
     bool ShootingEnabled = true;
     Engine::Ref<Engine::GameObject> _deathPS;
+    /// Where the tribe starts once every neutral caveman of the save has joined (back
+    /// from a mission, next to the camp's campfire); empty, or before then, the tribe
+    /// starts where its placeholder chief stands.
+    Engine::Ref<Engine::GameObject> GatheredStart;
     /// Whether the chief stands at a tree, set by the chopping scan each frame; the
     /// other members then keep to their trees instead of their formation slots.
     bool ChiefIsChoping = false;
@@ -77,11 +82,16 @@ public:
         SignalReceiver::Describe(type);
         type.Field("Members", &CrowdController::Members)
             .Field("GroupTargetsController", &CrowdController::GroupTargetsController)
+            .Field("GatheredStart", &CrowdController::GatheredStart)
             .Field("ChopingEnabled", &CrowdController::ChopingEnabled)
             .Field("ShootingEnabled", &CrowdController::ShootingEnabled);
     }
 
 private:
+    /// Where the tribe starts in this scene: `GatheredStart` once the neutrals have
+    /// joined, else the placeholder chief's place; none without either (the
+    /// formation stays where it stands).
+    std::optional<Engine::Vector3> StartPosition() const;
     void MoveMember(CavemanCharacterController& member, int membersId);
     /// A template of `ConfigMain.CharacterPrefabs`; an unknown id falls back (with a warning).
     const Engine::GameObject* PrefabFor(int id) const;

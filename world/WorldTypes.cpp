@@ -5,6 +5,7 @@
 #include "world/AutoCollectable.h"
 #include "world/Bullet.h"
 #include "world/CollectablePool.h"
+#include "world/CrownFade.h"
 #include "world/GoalPointer.h"
 #include "world/SpearPool.h"
 #include "world/TreeController.h"
@@ -16,6 +17,7 @@ void RegisterWorldTypes(Engine::TypeRegistry& registry) {
     registry.RegisterComponent<Bullet>();
     registry.RegisterComponent<Pool::CollectablePool>();
     registry.RegisterComponent<GoalPointer>();
+    registry.RegisterComponent<CrownFade>();
     registry.RegisterComponent<Pool::SpearPool>();
     registry.RegisterComponent<_0_Project::Scripts::Controllers::TreeController>();
     registry.RegisterComponent<_0_Project::Scripts::Controllers::AutoCollectable>();

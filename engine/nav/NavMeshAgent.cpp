@@ -53,6 +53,17 @@ void NavMeshAgent::Move(const Vector3& offset) {
     _written = at;
 }
 
+void NavMeshAgent::Walk(const Vector3& offset) {
+    auto& world = Detail::NavWorld::Current();
+    if (!_registered || !Finite(offset) || !world.Join(*this)) return;
+    const dtCrowdAgent* crowdAgent = world.AgentOf(*this);
+    if (!crowdAgent || !world.WalkTo(*this, offset)) return;
+    world.Steered(*this);
+    const Vector3 at(crowdAgent->npos[0], crowdAgent->npos[1], crowdAgent->npos[2]);
+    GetTransform().SetPosition(at);
+    _written = at;
+}
+
 bool NavMeshAgent::Warp(const Vector3& position) {
     auto& world = Detail::NavWorld::Current();
     if (!_registered || !Finite(position)) return false;

@@ -11,10 +11,10 @@
 //
 // An agent without a destination (never given one, or after ResetPath) holds its
 // place: walking agents steer around it and never push it aside; it moves only by
-// Move, Warp or its transform.
+// Move, Walk, Warp or its transform.
 //
 // Avoidance: the agents within 10 units of the crowd's focus (the agent last moved
-// by Move, the one a player steers; else the first agent) sample their velocities
+// by Move or Walk, the one a player steers; else the first agent) sample their velocities
 // finely; those farther away, and every agent of a crowd over 48, coarsely. All keep
 // their separation, so a formation stays smooth either way.
 //
@@ -92,6 +92,12 @@ public:
     /// Puts the agent at the mesh point nearest `position` (within 2 units), with no
     /// velocity; a destination is planned again from there. False when no mesh is near.
     bool Warp(const Vector3& position);
+    /// Moves like Move (for a player steering the agent), but an edge met does not eat
+    /// the step: pushed against it at an angle the agent slides along it at the step's
+    /// full length, and pushed at it head-on it goes round it when a way round lies
+    /// within 1.5 world units to a side (a bush, a rock); else it stops at the edge.
+    /// It never leaves the mesh. The path, if any, is kept.
+    void Walk(const Vector3& offset);
     /// Forgets the destination and the path; the agent slows to a stop.
     void ResetPath();
     /// True from a successful SetDestination until ResetPath, a failed plan, disable.
@@ -130,6 +136,7 @@ private:
     bool _warnedOffMesh = false;
     Vector3 _destination{0};     // requested point, snapped to the mesh
     Vector3 _written{0};         // last position the agent wrote to its object
+    int _roundSide = 0;          // Walk: the side (-1, 1) it goes round a head-on edge by, 0 none
     mutable std::int64_t _remainingFrame = -1;
     mutable float _remaining = 0;
 };

@@ -32,6 +32,13 @@ constexpr float kSlideLimit = 2.0f;
 constexpr float kArriveEpsilon = 0.05f;
 // A destination moved by less than this slides the path's end instead of replanning.
 constexpr float kSlideTargetLimit = 1.0f;
+// Walk: a step that gets this share of its length on counts as free; a slide along
+// an edge shorter than the second share counts as head-on. Going round looks this far
+// (world units) to the side and on, and needs this share of it won on.
+constexpr float kWalkFreeShare = 0.95f;
+constexpr float kWalkHeadOnShare = 0.25f;
+constexpr float kWalkRoundReach = 1.5f;
+constexpr float kWalkRoundNeeded = 0.5f;
 constexpr int kInitialCapacity = 128;
 constexpr int kMaxCorners = 256;
 constexpr int kMaxPathPolygons = 1024;  // a long way over tiles crosses many polygons
@@ -447,6 +454,69 @@ bool NavWorld::MoveTo(NavMeshAgent& agent, const Vector3& target) {
     dtVcopy(crowdAgent->npos, crowdAgent->corridor.getPos());
     agent._remainingFrame = -1;
     return true;
+}
+
+bool NavWorld::Probe(const Vector3& from, unsigned int& polygon, const Vector3& to, Vector3& reached) const {
+    if (!_query || !_crowd || polygon == 0) return false;
+    constexpr int kVisited = 16;
+    dtPolyRef visited[kVisited];
+    int count = 0;
+    const float a[3] = {from.x, from.y, from.z};
+    const float b[3] = {to.x, to.y, to.z};
+    float result[3];
+    if (dtStatusFailed(_query->moveAlongSurface(polygon, a, b, _crowd->getFilter(0), result, visited, &count, kVisited)) ||
+        count == 0)
+        return false;
+    polygon = visited[count - 1];
+    reached = ToVector(result);
+    return true;
+}
+
+bool NavWorld::WalkTo(NavMeshAgent& agent, const Vector3& offset) {
+    dtCrowdAgent* crowdAgent = AgentOf(agent);
+    if (!crowdAgent) return false;
+    const Vector3 from = ToVector(crowdAgent->npos);
+    const Vector3 flat(offset.x, 0, offset.z);
+    const float step = glm::length(flat);
+    const unsigned int start = crowdAgent->corridor.getFirstPoly();
+    unsigned int polygon = start;
+    Vector3 reached;
+    // Most steps meet no edge: the plain slide is all there is to do.
+    if (step < 1e-5f || !Probe(from, polygon, from + offset, reached) ||
+        Math::Distance(reached, from) >= kWalkFreeShare * step) {
+        agent._roundSide = 0;
+        return MoveTo(agent, from + offset);
+    }
+    const Vector3 wanted = flat / step;
+    // The slide keeps the part of the step along the edge; its direction is the edge's.
+    Vector3 along(reached.x - from.x, 0, reached.z - from.z);
+    const float slid = glm::length(along);
+    if (slid > kWalkHeadOnShare * step) {
+        agent._roundSide = 0;
+        return MoveTo(agent, from + along / slid * step);
+    }
+    // Head-on: go round by the side that gets on past the obstacle within reach, the
+    // side already taken first so the agent does not waver between the two.
+    const Vector3 side(-wanted.z, 0, wanted.x);
+    const auto progress = [&](int sign) {
+        unsigned int at = start;
+        Vector3 aside, past;
+        if (!Probe(from, at, from + side * (kWalkRoundReach * static_cast<float>(sign)), aside)) return 0.0f;
+        if (!Probe(aside, at, aside + wanted * kWalkRoundReach, past)) return 0.0f;
+        return glm::dot(past - from, wanted);
+    };
+    const float needed = kWalkRoundNeeded * kWalkRoundReach;
+    int chosen = 0;
+    if (agent._roundSide != 0 && progress(agent._roundSide) > needed) {
+        chosen = agent._roundSide;
+    } else {
+        const float right = progress(1);
+        const float left = progress(-1);
+        if (std::max(right, left) > needed) chosen = right >= left ? 1 : -1;
+    }
+    agent._roundSide = chosen;
+    if (chosen == 0) return MoveTo(agent, from + offset);  // a long wall: stop at it
+    return MoveTo(agent, from + side * (step * static_cast<float>(chosen)));
 }
 
 bool NavWorld::Teleport(NavMeshAgent& agent, const Vector3& position) {

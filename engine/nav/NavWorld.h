@@ -63,6 +63,9 @@ public:
     void ResetTarget(NavMeshAgent& agent);
     /// Slides the agent along the mesh to `target`; false when it is not in the crowd.
     bool MoveTo(NavMeshAgent& agent, const Vector3& target);
+    /// Moves the agent by `offset` along the mesh, keeping the step's length along an
+    /// edge it meets or round a small obstacle met head-on (NavMeshAgent::Walk).
+    bool WalkTo(NavMeshAgent& agent, const Vector3& offset);
     /// Notes the agent steered by hand (NavMeshAgent::Move): the crowd's focus.
     void Steered(NavMeshAgent& agent) { _steered = &agent; }
     bool Teleport(NavMeshAgent& agent, const Vector3& position);
@@ -82,6 +85,9 @@ private:
                          unsigned char avoidance) const;
     unsigned char AvoidanceFor(const dtCrowdAgent& crowdAgent, const Vector3& focus, int crowdSize) const;
     void ReplanPartialPaths();
+    /// Where sliding along the mesh from `from` (on `polygon`) towards `to` ends, without
+    /// moving anything; `polygon` becomes the polygon it ends on. False off the mesh.
+    bool Probe(const Vector3& from, unsigned int& polygon, const Vector3& to, Vector3& reached) const;
     void WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& crowdAgent, float deltaTime);
 
     Runtime* _attached = nullptr;

@@ -51,12 +51,13 @@ MeshShape DrawList::SharedShape(const MeshShape& shape, glm::mat4& sizing) {
     return shared;
 }
 
-InstanceData DrawList::InstanceOf(const Material& material, const glm::mat4& world) {
+InstanceData DrawList::InstanceOf(const Material& material, const glm::mat4& world, float fade) {
     InstanceData instance;
     instance.World = world;
     instance.Color = Vector4(material.Color.R, material.Color.G, material.Color.B, material.Color.A);
     instance.Emission = material.EmissionStrength();
     instance.Fill = material.FillFraction();
+    instance.Fade = std::isfinite(fade) ? std::clamp(fade, 0.0f, 1.0f) : 1.0f;
     return instance;
 }
 
@@ -109,7 +110,8 @@ void DrawList::Build(const CameraView& view, const glm::mat4* sunViewProjection,
             shape.Segments = std::max(6, segments / 2);
             mesh = MeshFor(shape);
         }
-        const bool fillCut = renderer->MaterialPointer()->FillFraction() < 1.0f;
+        // A faded renderer discards pixels as a cut one does: the same program.
+        const bool fillCut = renderer->MaterialPointer()->FillFraction() < 1.0f || renderer->Fade < 1.0f;
         _items.push_back({(fillCut ? kFillCutBit : 0) | static_cast<std::uint32_t>(mesh), depth, renderer, world,
                           inView, inSunView});
     }
@@ -171,7 +173,9 @@ void DrawList::Emit(std::vector<DrawCommand>& commands, bool sunPass) {
         DrawCommand& command = commands.back();
         ++command.InstanceCount;
         command.Triangles += _meshes[static_cast<std::size_t>(mesh)].Triangles;
-        _instances.push_back(InstanceOf(*item.Renderer->MaterialPointer(), item.World));
+        // The shadow stays whole: the sun's pass draws every instance unfaded.
+        _instances.push_back(InstanceOf(*item.Renderer->MaterialPointer(), item.World,
+                                        sunPass ? 1.0f : item.Renderer->Fade));
         if (!sunPass) {
             ++_counts.ObjectsDrawn;
             _counts.Triangles += _meshes[static_cast<std::size_t>(mesh)].Triangles;

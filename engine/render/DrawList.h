@@ -43,7 +43,9 @@ struct InstanceData {
     float Emission = 0;
     /// The drawn part of the mesh's height in [0, 1] (see Material.h).
     float Fill = 1;
-    float Unused[2] = {0, 0};
+    /// The share of the pixels drawn, in an even dither (MeshRenderer::Fade).
+    float Fade = 1;
+    float Unused = 0;
 };
 static_assert(sizeof(InstanceData) == 96, "the instance layout is read by the shaders");
 
@@ -52,7 +54,7 @@ static_assert(sizeof(InstanceData) == 96, "the instance layout is read by the sh
 struct DrawCommand {
     int Mesh = -1;
     int Batch = -1;
-    /// Drawn with the fill-cut shaders and both faces (a fill below 1).
+    /// Drawn with the fill-cut shaders and both faces (a fill or a fade below 1).
     bool FillCut = false;
     /// A static batch's coarse mesh (StaticBatch::Group::Coarse) instead of its full one.
     bool Coarse = false;
@@ -107,7 +109,7 @@ public:
     const Counts& LastCounts() const { return _counts; }
 
     /// The instance data of `material` at `world`.
-    static InstanceData InstanceOf(const Material& material, const glm::mat4& world);
+    static InstanceData InstanceOf(const Material& material, const glm::mat4& world, float fade = 1.0f);
     /// The shape of the mesh a renderer of `shape` draws, and the matrix that sizes it.
     static MeshShape SharedShape(const MeshShape& shape, glm::mat4& sizing);
 

@@ -38,6 +38,10 @@ public:
     /// Merged into a static batch (see above).
     bool Static = false;
     bool CastShadows = true;
+    /// The share of the renderer's pixels drawn, in [0, 1]: below 1 it is drawn in an
+    /// even screen dither (with the fill-cut program), as game code fades a tree's
+    /// crown out of the camera's way; its shadow stays whole. Not saved with a scene.
+    float Fade = 1.0f;
 
     template <class B>
     static void Describe(B& type) {

@@ -2,12 +2,12 @@
 // written in the common subset of GLSL 3.30 and GLSL ES 3.00. Internal.
 //
 // Every mesh is drawn instanced: per instance, the model matrix (attributes 4 to
-// 7), the material's colour (8), its emission and fill (9); see DrawList.h.
+// 7), the material's colour (8), its emission, fill and fade (9); see DrawList.h.
 //
 // Lit: the sun (wrapped a little so that shaded sides are not flat black), a sky
 // fill from above fading to a darker bounce from below, a filtered shadow look-up
 // over 3 x 3 texels, the emission glow, distance fog, and (in the FILL_CUT variant)
-// the fill cut by height.
+// the fill cut by height and the fade's dither.
 #pragma once
 
 #include <string_view>
@@ -21,7 +21,7 @@ layout(location = 2) in float aHeight;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec4 aTint;
-layout(location = 9) in vec2 aLook;
+layout(location = 9) in vec3 aLook;
 
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
@@ -32,7 +32,7 @@ out vec3 vNormal;
 out float vHeight;
 out vec4 vColor;
 out vec4 vLightSpace;
-flat out vec2 vLook;
+flat out vec3 vLook;
 
 // The normal through the model matrix's cofactors (its inverse transpose up to the
 // determinant, whose sign keeps mirrored normals pointing out).
@@ -62,7 +62,7 @@ in vec3 vNormal;
 in float vHeight;
 in vec4 vColor;
 in vec4 vLightSpace;
-flat in vec2 vLook;  // emission, fill
+flat in vec3 vLook;  // emission, fill, fade
 
 uniform vec3 uTowardsSun;
 uniform vec3 uSunColor;
@@ -99,6 +99,13 @@ void main() {
 #ifdef FILL_CUT
     // Only in its own variant: a shader that may discard loses the early depth test.
     if (vHeight > vLook.y || vLook.y <= 0.0) discard;
+    // A fade keeps that share of the pixels, in a 4 x 4 ordered dither over the screen.
+    if (vLook.z < 1.0) {
+        const float kBayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0,
+                                           13.0, 5.0);
+        ivec2 cell = ivec2(mod(gl_FragCoord.xy, 4.0));
+        if ((kBayer[cell.x + 4 * cell.y] + 0.5) / 16.0 > vLook.z) discard;
+    }
 #endif
     vec3 normal = normalize(vNormal);
     float inside = 1.0;

@@ -207,13 +207,23 @@ void DrawPerson(ImDrawList& list, Vector2 min, Vector2 max, const Color& tint) {
     Block(list, box, 0.20f, 0.50f, 0.80f, 0.96f, 0.22f, body, ImDrawFlags_RoundCornersTop);
 }
 
+// A rewarded video: a white screen with a play triangle, as store games mark the
+// buttons that start an advert.
+void DrawVideo(ImDrawList& list, Vector2 min, Vector2 max, const Color& tint) {
+    const Box box(min, max);
+    Block(list, box, 0.04f, 0.16f, 0.96f, 0.84f, 0.14f, Tinted(tint, 0.72f, 0.76f, 0.82f));
+    Block(list, box, 0.09f, 0.21f, 0.91f, 0.79f, 0.11f, Tinted(tint, 1.0f, 1.0f, 1.0f));
+    list.AddTriangleFilled(box.P(0.40f, 0.32f), box.P(0.40f, 0.68f), box.P(0.70f, 0.50f),
+                           Tinted(tint, 0.20f, 0.62f, 0.26f));
+}
+
 constexpr SpriteShape kShapes[] = {
     {"rect", true, DrawRect},      {"rounded", true, DrawRounded}, {"pill", true, DrawPill},
     {"circle", false, DrawCircle}, {"ring", false, DrawRing},      {"wood", false, DrawWood},
     {"meat", false, DrawMeat},     {"skin", false, DrawSkin},      {"coin", false, DrawCoin},
     {"star", false, DrawStar},     {"heart", false, DrawHeart},    {"lock", false, DrawLock},
     {"arrow", false, DrawArrow},   {"hand", false, DrawHand},      {"cross", false, DrawCross},
-    {"check", false, DrawCheck},   {"person", false, DrawPerson},
+    {"check", false, DrawCheck},   {"person", false, DrawPerson},  {"video", false, DrawVideo},
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 // that opens the camp, loading the buildings from the stock, the condition that
 // blocks a level, buying a member at the armory, the HUD, and the state saved when
 // the camp is left.
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "camp/ArmoryDialogController.h"
 #include "camp/BaseBuildingController.h"
@@ -10,6 +12,9 @@
 #include "camp/BuildingInteractionZoneController.h"
 #include "camp/ContextDialogsController.h"
 #include "camp/UIController.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Interface.h"
 #include "engine/ui/Text.h"
 #include "tests/world/TribeFixture.h"
@@ -19,6 +24,7 @@ namespace {
 
 using Building = Ombrask::Controllers::BaseBuildingController;
 using Dialogs = Ombrask::UI::ContextDialogsController;
+using Engine::Vector2;
 using Engine::Vector3;
 
 class CampSceneTest : public TribeFixture {
@@ -80,6 +86,67 @@ TEST_F(CampSceneTest, AFreshCampTeachesWalkingToTheNeutralsBeforeTheCampfireWake
     EXPECT_TRUE(State().AllNeutralUnitsCollected());
     Seconds(0.1f);
     EXPECT_TRUE(campfireSign.ActiveSelf()) << "now the sign points at the campfire";
+}
+
+TEST_F(CampSceneTest, TheTribeStartsAtTheCampsEdgeUntilTheNeutralsHaveJoinedThenByTheCampfire) {
+    const struct {
+        const char* Name;
+        std::vector<bool> Neutrals;
+        bool ByTheFire;
+    } cases[] = {
+        {"a fresh camp", {false, false, false, false}, false},
+        {"one neutral still waiting", {true, true, true, false}, false},
+        {"every neutral joined", {true, true, true, true}, true},
+    };
+    Save([](DataGameState&) {});
+    LoadCamp();
+    const Vector3 edge(0, 0, -33);
+    const Vector3 byTheFire = Find("Gathered Start").GetTransform().Position();
+    ASSERT_GT(Engine::Math::Distance(edge, byTheFire), 20.0f) << "the two starts are far apart";
+    const Vector3 campfire = BuildingOf("Campfire").GetTransform().Position();
+    EXPECT_LT(Engine::Math::Distance(byTheFire, campfire), 8.0f) << "the second start is next to the campfire";
+    EXPECT_FALSE(BuildingOf("Campfire").InteractionZone()->InZone) << "but not in its zone: no dialog on arrival";
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        State().NeutralUnitsState = c.Neutrals;  // the game's state outlives the scenes
+        LoadCamp();
+        Seconds(0.5f);
+        const Vector3 expected = c.ByTheFire ? byTheFire : edge;
+        const Vector3 chief = Member(0).GetTransform().Position();
+        EXPECT_LT(glm::length(Engine::Vector2(chief.x - expected.x, chief.z - expected.z)), 1.5f)
+            << "the chief stands at " << chief.x << ", " << chief.z;
+        for (std::size_t i = 1; i < Crowd().Members.size(); ++i) {
+            const Vector3 member = Crowd().Members[i]->GetTransform().Position();
+            EXPECT_LT(Engine::Math::Distance(member, chief), 6.0f) << "member " << i << " starts beside the chief";
+        }
+    }
+}
+
+TEST_F(CampSceneTest, TheChiefSteeredHeadOnAtABushGoesRoundItAndNeverThroughIt) {
+    Save([](DataGameState&) {});
+    LoadCamp();
+    // The bush north-east of the fire, turned a little off the axes, and the chief
+    // east of it on the same line.
+    Engine::GameObject* bush = nullptr;
+    for (Engine::NavMeshObstacle* obstacle : Engine::FindObjectsOfType<Engine::NavMeshObstacle>())
+        if (Engine::Math::Distance(obstacle->GetTransform().Position(), Vector3(13, 0, 26)) < 0.5f)
+            bush = &obstacle->GetGameObject();
+    ASSERT_TRUE(bush) << "the bush at 13, 26";
+    const auto& obstacle = *bush->GetComponent<Engine::NavMeshObstacle>();
+    PutChief({16.5f, 0, 26});
+    Seconds(0.3f);
+    // The stick held left: west, into the bush.
+    Engine::Input::SetKey(Engine::Key::Left, true);
+    for (int frame = 0; frame < 120; ++frame) {
+        runtime.Frame();
+        const Vector3 local = bush->GetTransform().InverseTransformPoint(Member(0).GetTransform().Position());
+        ASSERT_FALSE(std::fabs(local.x - obstacle.Center.x) < obstacle.Size.x * 0.5f &&
+                     std::fabs(local.z - obstacle.Center.z) < obstacle.Size.z * 0.5f)
+            << "the chief is inside the bush at frame " << frame;
+    }
+    Engine::Input::SetKey(Engine::Key::Left, false);
+    EXPECT_LT(Member(0).GetTransform().Position().x, 11.5f) << "he went round the bush and on west";
 }
 
 TEST_F(CampSceneTest, TheChiefLoadsWoodThenFoodThenSkinsOneUnitPerInterval) {
@@ -205,6 +272,53 @@ TEST_F(CampSceneTest, TheArmorySellsAMemberForTheTribesFood) {
     EXPECT_EQ(Crowd().Members.size(), 6u);
     EXPECT_EQ(armory.ActivePrice->Value, std::to_string(price + config.PeoplePriceStep));
     EXPECT_EQ(Shown(), &armory.GetGameObject()) << "still up while the chief stands there";
+}
+
+TEST_F(CampSceneTest, TheDialogOfABuildingNeverHidesTheChiefWhereverHeStandsInItsZone) {
+    const struct {
+        const char* Building;
+        Vector3 Offset;  // from the building, inside its zone
+        bool StaysAtItsPoint;
+    } cases[] = {
+        {"Campfire", {0, 0, 2.6f}, false},  // north of the fire: where the dialog hangs
+        {"Campfire", {0, 0, 3.4f}, false},
+        {"Campfire", {0.8f, 0, 2.2f}, false},
+        {"Campfire", {0, 0, -3.2f}, true},  // south: the dialog stays over the fire
+        {"Campfire", {-3.2f, 0, 0}, true},
+        {"Armory", {0, 0, 3.0f}, false},
+        {"Armory", {0, 0, -3.2f}, true},
+    };
+    Save([](DataGameState& state) {
+        SetLevel(state, "Campfire", 1);
+        SetLevel(state, "House1", 1);
+        SetLevel(state, "Armory", 1);
+    });
+    LoadCamp();
+    const Vector2 screen(540, 960);
+    Engine::Input::SetScreenSize(screen);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Building) + " at " + std::to_string(c.Offset.x) + ", " + std::to_string(c.Offset.z));
+        Building& building = BuildingOf(c.Building);
+        PutChief(building.GetTransform().Position() + c.Offset);
+        Seconds(2.5f);  // the camera settles over the chief
+        ASSERT_TRUE(building.InteractionZone()->InZone);
+        Engine::RectTransform* dialog = TheDialogs().ActiveDialog();
+        ASSERT_TRUE(dialog && Shown());
+        const Engine::PixelRect box = dialog->ScreenRect();
+        const Engine::Camera& camera = *Engine::Camera::Main();
+        const Vector3 chief = Member(0).GetTransform().Position();
+        for (float height : {0.0f, 0.9f, 1.8f}) {
+            const Vector3 point = camera.WorldToScreenPoint(chief + Vector3(0, height, 0));
+            EXPECT_FALSE(box.Contains(Vector2(point.x, point.y)))
+                << "the chief's point " << height << " above the ground, at " << point.x << ", " << point.y
+                << ", is under the dialog from " << box.Min.y << " to " << box.Max().y;
+        }
+        EXPECT_GE(box.Min.y, 0.0f);
+        EXPECT_LE(box.Max().y, screen.y);
+        const Vector3 anchor = camera.WorldToScreenPoint(building.ContextDialogPoint->GetTransform().Position());
+        EXPECT_EQ(std::fabs(box.Max().y - anchor.y) < 1.0f, c.StaysAtItsPoint)
+            << "the dialog's bottom at " << box.Max().y << ", its point at " << anchor.y;
+    }
 }
 
 TEST_F(CampSceneTest, TheHudShowsTheStockAndPopsOnlyTheCountersThatChanged) {

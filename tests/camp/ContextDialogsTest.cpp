@@ -181,9 +181,31 @@ TEST_P(ArmoryDialogTest, TheButtonsFollowTheTribesRoomAndFood) {
     EXPECT_EQ(dialog.ActiveBtn->ActiveSelf(), row.Buy);
     EXPECT_EQ(dialog.InactiveBtn->ActiveSelf(), row.Greyed);
     EXPECT_EQ(dialog.InactiveText->ActiveSelf(), row.FullNote);
+    EXPECT_EQ(dialog.Subtitle->ActiveSelf(), !row.FullNote) << "the full note takes the line's place";
     const std::string price = std::to_string(state->GetPeoplePrice());
     EXPECT_EQ(dialog.ActivePrice->Value, price);
     EXPECT_EQ(dialog.InactivePrice->Value, price);
+
+    // What shows fills the dialog: no part overlaps another, none leaves the dialog,
+    // and the lowest ends a margin above the dialog's bottom edge (no empty room).
+    const Engine::PixelRect box = dialog.GetGameObject().GetComponent<Engine::RectTransform>()->ScreenRect();
+    std::vector<Engine::PixelRect> shown;
+    Engine::Transform& parts = dialog.GetTransform();
+    for (int i = 0; i < parts.ChildCount(); ++i) {
+        GameObject& part = parts.GetChild(i).GetGameObject();
+        if (part.ActiveSelf()) shown.push_back(part.GetComponent<Engine::RectTransform>()->ScreenRect());
+    }
+    ASSERT_EQ(shown.size(), 3u) << "the title, the line or the note, and one button";
+    float lowest = box.Min.y;
+    for (std::size_t a = 0; a < shown.size(); ++a) {
+        EXPECT_GE(shown[a].Min.y, box.Min.y - 0.5f);
+        EXPECT_LE(shown[a].Max().y, box.Max().y + 0.5f);
+        lowest = std::max(lowest, shown[a].Max().y);
+        for (std::size_t b = a + 1; b < shown.size(); ++b)
+            EXPECT_TRUE(shown[a].Max().y <= shown[b].Min.y + 0.5f || shown[b].Max().y <= shown[a].Min.y + 0.5f)
+                << "parts " << a << " and " << b << " overlap";
+    }
+    EXPECT_LE(box.Max().y - lowest, 0.12f * box.Size.y) << "the dialog's lower part is empty";
 }
 
 // The tribe's limit without a house is the start count (5).

@@ -246,7 +246,7 @@ TEST_F(ContextDialogsTemplateTest, EveryPathTheControllersNameIsInTheTemplate) {
         {"ConditionDialog", "BuildingConditionDialog", {"Title", "Description"}},
         {"MissionDialog", "MissionDialogController", {"Cond1", "MissionName", "MissionDescription", "ButtonBackground"}},
         {"ArmoryDialog", "ArmoryDialogController",
-         {"ActiveBtn", "InactiveBtn", "InactiveText", "ActivePrice", "InactivePrice"}},
+         {"ActiveBtn", "InactiveBtn", "InactiveText", "Subtitle", "ActivePrice", "InactivePrice"}},
     };
     for (const Named& named : controllers) {
         const Engine::Json* component = ComponentJson(named.Object, named.Type);

@@ -51,11 +51,12 @@ TEST_F(GoalPointerTest, AFarCampfireShowsTheEdgeArrowAndStandingInItsZoneFadesTh
     // Every neutral joined, the campfire lit, a tribe of five: the mission waits there.
     SaveGathered([](DataGameState& state) { SetLevel(state, "Campfire", 1); });
     Load("CampScene");
+    PutChief({0, 0, -33});  // the camp's far edge, where the first start puts the tribe
     Seconds(1.0f);
     const GoalPointer& pointer = Pointer();
     ASSERT_EQ(pointer.Current().Kind, GoalKind::Campfire);
     EXPECT_FALSE(pointer.Arrived());
-    EXPECT_TRUE(pointer.OffScreen()) << "the camp starts far from the campfire";
+    EXPECT_TRUE(pointer.OffScreen()) << "the far edge of the camp is far from the campfire";
     const Engine::Image* edge = pointer.EdgeArrow.Get();
     ASSERT_NE(edge, nullptr);
     EXPECT_TRUE(edge->GetGameObject().ActiveSelf());

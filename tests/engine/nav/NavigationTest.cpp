@@ -192,6 +192,54 @@ TEST_F(NavigationTest, MoveSlidesAlongEdgesAndNeverLeavesTheMesh) {
     }
 }
 
+TEST(NavigationWalk, WalkingIntoAnObstacleSlidesAlongItOrGoesRoundItAndNeverThrough) {
+    const struct {
+        const char* Name;
+        Vector3 WallSize;
+        float Degrees;      // the push, from +x towards +z
+        bool GetsPast;      // ends beyond the obstacle's far side (x > its half size)
+        float MinProgress;  // world units won along the push in two seconds
+    } cases[] = {
+        {"a bush met head-on", {1.2f, 0.9f, 1.1f}, 0, true, 5.0f},
+        {"a bush met at 10 degrees", {1.2f, 0.9f, 1.1f}, 10, true, 5.0f},
+        {"a rock met at 30 degrees", {2.0f, 1.0f, 2.0f}, 30, true, 5.0f},
+        {"a long fence at 30 degrees", {0.3f, 1.2f, 14.0f}, 30, false, 3.5f},
+        {"a long fence head-on", {0.3f, 1.2f, 14.0f}, 0, false, 2.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine::Debug::SetEchoToStderr(false);
+        Engine::Runtime runtime;
+        runtime.CreateScene("Walk");
+        Engine::GameObject& ground = Engine::GameObject::Create("Ground");
+        ground.AddComponent<Engine::NavMeshSurface>().Size = {20, 20};
+        Engine::GameObject& wall = Engine::GameObject::Create("Wall");
+        wall.GetTransform().SetPosition({0, c.WallSize.y * 0.5f, 0});
+        wall.AddComponent<Engine::NavMeshObstacle>().Size = c.WallSize;
+        const Footprint footprint{{0, 0, 0}, c.WallSize};
+        Engine::GameObject& chief = Engine::GameObject::Create("Chief");
+        const Vector3 start(-4, 0, 0.1f);
+        chief.GetTransform().SetPosition(start);
+        NavMeshAgent& agent = chief.AddComponent<NavMeshAgent>();
+        agent.Radius = 0.35f;
+        runtime.RunFrames(3);
+        const float radians = glm::radians(c.Degrees);
+        const Vector3 push(std::cos(radians), 0, std::sin(radians));
+        for (int frame = 0; frame < 120; ++frame) {
+            agent.Walk(push * (4.2f / 60.0f));
+            runtime.Frame();
+            const Vector3 at = chief.GetTransform().Position();
+            ASSERT_FALSE(footprint.Contains(at)) << "inside the obstacle at " << at.x << ", " << at.z;
+        }
+        const Vector3 end = chief.GetTransform().Position();
+        EXPECT_GE(glm::dot(end - start, push), c.MinProgress) << "ends at " << end.x << ", " << end.z;
+        EXPECT_EQ(end.x > c.WallSize.x * 0.5f, c.GetsPast) << "ends at " << end.x << ", " << end.z;
+        Vector3 hit;
+        EXPECT_TRUE(Engine::NavMesh::SamplePosition(end, hit, 0.05f)) << "on the ground's mesh";
+        Engine::Debug::SetEchoToStderr(true);
+    }
+}
+
 TEST_F(NavigationTest, ResetPathStopsTheAgent) {
     NavMeshAgent& agent = AddAgent("Walker", {-6, 0, -6});
     runtime.Frame();

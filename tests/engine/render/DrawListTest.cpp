@@ -176,6 +176,43 @@ TEST_F(DrawListTest, AFillOrAGlowTravelsWithTheInstanceAndAFillCutDrawsApart) {
     EXPECT_EQ(cut, 1);
 }
 
+TEST_F(DrawListTest, AFadedRendererDrawsApartWithItsFadeAndCastsItsWholeShadow) {
+    const struct {
+        const char* Name;
+        float Fade;
+        float Drawn;  // the fade the camera's instance carries
+        bool Apart;
+    } cases[] = {
+        {"drawn whole", 1.0f, 1.0f, false},
+        {"faded to a quarter", 0.25f, 0.25f, true},
+        {"faded away", 0.0f, 0.0f, true},
+        {"a fade below nothing", -2.0f, 0.0f, true},
+    };
+    Add(PrimitiveType::Sphere, {0, 0, 0}, Vector3(1));
+    MeshRenderer& crown = Add(PrimitiveType::Sphere, {2, 0, 0}, Vector3(1));
+    const glm::mat4 sun = Sun();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        crown.Fade = c.Fade;
+        list.Build(view, &sun, {});
+        ASSERT_EQ(list.MainCommands().size(), c.Apart ? 2u : 1u);
+        float seen = 1;
+        int cut = 0;
+        for (const DrawCommand& command : list.MainCommands()) {
+            cut += command.FillCut ? 1 : 0;
+            for (int i = 0; i < command.InstanceCount; ++i)
+                seen = std::min(seen, list.Instances()[static_cast<std::size_t>(command.FirstInstance + i)].Fade);
+        }
+        EXPECT_EQ(cut, c.Apart ? 1 : 0) << "the faded crown takes the program that may discard";
+        EXPECT_FLOAT_EQ(seen, c.Drawn);
+        ASSERT_FALSE(list.ShadowCommands().empty());
+        for (const DrawCommand& command : list.ShadowCommands())
+            for (int i = 0; i < command.InstanceCount; ++i)
+                EXPECT_FLOAT_EQ(list.Instances()[static_cast<std::size_t>(command.FirstInstance + i)].Fade, 1.0f)
+                    << "the shadow stays whole";
+    }
+}
+
 TEST_F(DrawListTest, WhatTheCameraCannotSeeIsLeftOutButStillCastsIntoView) {
     Add(PrimitiveType::Box, {0, 0, 0}, Vector3(1));  // in view
     view.FarClipPlane = 100;

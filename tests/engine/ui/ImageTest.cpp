@@ -45,7 +45,7 @@ TEST_F(ImageTest, SpritesAreFoundByNameAndShared) {
         EXPECT_EQ(Engine::Sprite::Find(name), sprite);
     }
     for (const char* icon : {"sprite:wood", "sprite:meat", "sprite:skin", "sprite:coin", "sprite:star", "sprite:heart",
-                             "sprite:lock", "sprite:arrow", "sprite:hand", "sprite:cross", "sprite:check"})
+                             "sprite:lock", "sprite:arrow", "sprite:hand", "sprite:cross", "sprite:check", "sprite:video"})
         EXPECT_TRUE(Engine::Sprite::Find(icon)) << icon;
 }
 
