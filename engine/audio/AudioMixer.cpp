@@ -33,6 +33,7 @@ struct AudioMixer::Voice {
     float Scale = 1;       // a one-shot's volume scale
     bool Main = false;     // the owner's own clip, not a one-shot
     std::uint32_t Serial = 0;
+    std::int64_t StartFrame = 0;  // _mixedFrames when it started (read under _lock)
 };
 
 namespace {
@@ -99,6 +100,16 @@ AudioMixer& AudioMixer::Create(const AudioSettings& settings) {
                           " is outside 1..256; using 32");
         checked.MaxVoices = defaults.MaxVoices;
     }
+    if (checked.MaxRepeats < 0 || checked.MaxRepeats > 256) {
+        Debug::LogWarning("AudioSettings.MaxRepeats " + std::to_string(checked.MaxRepeats) +
+                          " is outside 0..256; using 4");
+        checked.MaxRepeats = defaults.MaxRepeats;
+    }
+    if (!(checked.RepeatWindowSeconds >= 0 && checked.RepeatWindowSeconds <= 1)) {  // also NaN
+        Debug::LogWarning("AudioSettings.RepeatWindowSeconds " + std::to_string(checked.RepeatWindowSeconds) +
+                          " is outside 0..1; using 0.06");
+        checked.RepeatWindowSeconds = defaults.RepeatWindowSeconds;
+    }
     return Start(checked);
 }
 
@@ -121,8 +132,17 @@ AudioMixer& AudioMixer::Start(const AudioSettings& settings) {
     mixer._startedByName.clear();
     mixer._startedTotal = 0;
     mixer._dropped = 0;
+    mixer._refused = 0;
     mixer._droppedWarned = false;
+    mixer._limiterPeak = 0;
+    mixer._mixedFrames = 0;
+    mixer._maxRepeats = settings.MaxRepeats;
     if (settings.UseDevice && !Application::IsHeadless()) mixer.OpenDevice(settings);
+    // After the device chose its rate: both count frames of the mix.
+    mixer._limiterRelease =
+        static_cast<float>(std::exp(-1.0 / (static_cast<double>(kLimiterReleaseSeconds) * mixer._sampleRate)));
+    mixer._repeatWindowFrames =
+        static_cast<std::int64_t>(std::llround(static_cast<double>(settings.RepeatWindowSeconds) * mixer._sampleRate));
     AttachToCurrentRuntime(mixer, mixer._attached);
     mixer._active = true;
     return mixer;
@@ -218,8 +238,25 @@ void AudioMixer::MixLocked(float* out, std::size_t frames) {
         // Ended with this buffer: finished now, not one buffer later.
         if (!voice.Loop && position >= end) voice.Finished = true;
     }
+    // The peak limiter: the followed peak jumps up to any louder sample at once and
+    // falls back slowly; above the ceiling the mix is scaled by ceiling / peak, which
+    // keeps every sample at or under the ceiling.
     const float master = _master;
-    for (std::size_t i = 0; i < frames; ++i) out[i] = SoftClip(out[i] * master);
+    const float release = _limiterRelease;
+    float peak = _limiterPeak;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float x = out[i] * master;
+        peak = std::max(std::abs(x), peak * release);
+        const float gain = peak > kLimiterCeiling ? kLimiterCeiling / peak : 1.0f;
+        out[i] = SoftClip(x * gain);
+    }
+    _limiterPeak = peak;
+    _mixedFrames += static_cast<std::int64_t>(frames);
+}
+
+float AudioMixer::LimiterGain() const {
+    std::lock_guard guard(_lock);
+    return _limiterPeak > kLimiterCeiling ? kLimiterCeiling / _limiterPeak : 1.0f;
 }
 
 bool AudioMixer::RenderTo(std::span<float> out) {
@@ -290,11 +327,25 @@ void AudioMixer::FreeVoiceLocked(Voice& voice) {
     voice.Clip.reset();
 }
 
+bool AudioMixer::RepeatsTooSoonLocked(const AudioClip& clip) const {
+    if (_maxRepeats <= 0) return false;
+    int recent = 0;
+    for (const Voice& voice : _voices)
+        if (voice.Live && voice.Clip.get() == &clip && _mixedFrames - voice.StartFrame < _repeatWindowFrames &&
+            ++recent >= _maxRepeats)
+            return true;
+    return false;
+}
+
 VoiceHandle AudioMixer::StartVoice(std::shared_ptr<AudioClip> clip, AudioSource& owner, float scale, bool main) {
     if (!clip || clip->FrameCount() == 0) return {};
     VoiceHandle handle;
     {
         std::lock_guard guard(_lock);
+        if (RepeatsTooSoonLocked(*clip)) {
+            ++_refused;
+            return {};
+        }
         // A free slot; else one that ended; else the oldest that does not loop.
         Voice* slot = nullptr;
         for (Voice& voice : _voices)
@@ -321,6 +372,7 @@ VoiceHandle AudioMixer::StartVoice(std::shared_ptr<AudioClip> clip, AudioSource&
             voice.Owner = Ref<AudioSource>(owner);
             voice.Serial = _nextSerial++;
             if (_nextSerial == 0) _nextSerial = 1;
+            voice.StartFrame = _mixedFrames;
             voice.Clip = clip;
             voice.Finished = false;
             voice.Live = true;

@@ -244,24 +244,23 @@ TEST_F(AudioSourceTest, EachBusHasItsOwnVolume) {
     EXPECT_EQ(mixer.BusVolume(Engine::AudioBus::Music), 0.0f) << "clamped";
 }
 
-TEST_F(AudioSourceTest, LoudMixesSaturateSmoothlyBelowFullScale) {
+TEST_F(AudioSourceTest, LoudMixesAreHeldAtTheCeilingBelowFullScale) {
+    // Steady voices of 0.45: one is exact, two reach the limiter's ceiling, more are
+    // held there (never wrapped, never clipped flat at full scale).
     const auto voice = Tone("voice", 1.0, 0.45f);
-    float previous = 0;
+    const float atCeiling = 0.75f + 0.25f * std::tanh((Engine::kLimiterCeiling - 0.75f) / 0.25f);
+    const float expected[] = {0.45f, atCeiling, atCeiling, atCeiling};
     for (int voices : {1, 2, 3, 4}) {
         SCOPED_TRACE(voices);
         for (int i = 0; i < voices; ++i) source.PlayOneShot(voice);
         const Samples heard = Run(1);
-        const float level = heard.front();
-        EXPECT_EQ(CountAt(heard, level), kFrame);
-        EXPECT_GT(level, previous);  // louder still, never wrapped or clipped flat
-        EXPECT_LT(level, 1.0f);
-        previous = level;
+        EXPECT_EQ(CountAt(heard, expected[voices - 1]), kFrame);
         source.Stop();
     }
-    EXPECT_NEAR(previous, 0.75f + 0.25f * std::tanh((1.8f - 0.75f) / 0.25f), 1e-6f);
     for (int i = 0; i < 16; ++i) source.PlayOneShot(Tone("loud", 1.0, 0.9f));
-    for (float sample : Run(1)) ASSERT_LE(std::abs(sample), 1.0f);
+    for (float sample : Run(1)) ASSERT_LE(std::abs(sample), Engine::kLimiterCeiling);
     source.Stop();
+    Run(60);  // the limiter lets go over its release
     // Below the knee at 0.75 the mix is exact.
     source.PlayOneShot(Tone("half", 1.0, 0.35f));
     source.PlayOneShot(Tone("half", 1.0, 0.35f));
