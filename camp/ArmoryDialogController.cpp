@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
 #include "framework/ToolBox.h"
+#include "services/SoundController.h"
 #include "state/DataGameState.h"
 #include "state/GameSettings.h"
 
@@ -61,6 +62,7 @@ void ArmoryDialogController::Buy() {
     }
     _gameState->FoodTransaction(-_gameState->GetPeoplePrice());
     crowd->AddRandomMember(true);
+    Template::Controllers::SoundController::PlayEffect(&Template::Configs::ConfigSounds::Buy);
     RefreshViews();
 }
 

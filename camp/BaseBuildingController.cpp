@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "framework/ToolBox.h"
 #include "services/AdsAdaptor.h"
+#include "services/SoundController.h"
 #include "state/DataGameState.h"
 
 namespace Ombrask::Controllers {
@@ -151,6 +152,7 @@ void BaseBuildingController::BuildingUpgrade() {
     _currentLevel += 1;
     _loadedResources->Clear();
     if (_gameState) _gameState->UpgradeBuildingLevel(BuildingId);
+    Template::Controllers::SoundController::PlayEffect(&Template::Configs::ConfigSounds::LevelUp);
     ToolBox::Signals().Send(Template::SignalBuildingUpgrade{});
     if (_gameState && _gameState->FirstRaidShown)
         if (auto* ads = _0_Project::Scripts::Controllers::AdsAdaptor::Instance())

@@ -57,6 +57,11 @@ public:
     /// The tint its graphics get now: disabled, pressed or normal.
     Engine::Color CurrentTint() const;
 
+    /// Called at every click of any button, before its operations (the game's tap
+    /// sound); one hook for the process, replaced by the next call, empty for none.
+    /// It must not rely on objects that may be gone: it outlives scenes and Runtimes.
+    static void SetClickFeedback(std::function<void(Button&)> feedback);
+
     void OnPointerDown(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
