@@ -20,9 +20,10 @@
 // Threads: the voice table is guarded by one mutex. The device thread holds it for
 // the mixing of one buffer (about 35 us for 32 voices of 512 frames on a desktop,
 // the limiter included, see bench/AudioBench.cpp; no allocation, no free, no
-// logging); the main thread holds it for single voice changes and the once-a-frame pass over the table. Clips are released
-// only on the main thread: a voice that ends in the device thread is only marked,
-// and the main thread reaps it at the end of the frame.
+// logging); the main thread holds it for single voice changes and the once-a-frame
+// pass over the table. Clips are released only on the main thread: a voice that
+// ends in the device thread is only marked, and the main thread reaps it at the end
+// of the frame.
 //
 // Frame work (PostLateUpdate, after every LateUpdate): delayed plays that are due
 // start; voices take their source's current volume, mute, pitch and loop (a voice
