@@ -34,6 +34,7 @@ struct AudioMixer::Voice {
     bool Main = false;     // the owner's own clip, not a one-shot
     std::uint32_t Serial = 0;
     std::int64_t StartFrame = 0;  // _mixedFrames when it started (read under _lock)
+    std::int64_t FadeFrames = 0;  // frames of the mix over which it rises from silence; 0: none
 };
 
 namespace {
@@ -222,8 +223,10 @@ void AudioMixer::MixLocked(float* out, std::size_t frames) {
         const double end = static_cast<double>(count);
         const double step = voice.Step;
         const float gain = voice.Gain * _busVolume[static_cast<std::size_t>(voice.Bus)];
+        const std::int64_t fadeFrames = voice.FadeFrames;
+        std::int64_t played = _mixedFrames - voice.StartFrame;  // frames of the mix since it started
         double position = voice.Position;
-        for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t i = 0; i < frames; ++i, ++played) {
             if (position >= end) {
                 if (!voice.Loop) break;
                 position = std::fmod(position, end);
@@ -231,7 +234,9 @@ void AudioMixer::MixLocked(float* out, std::size_t frames) {
             const auto at = static_cast<std::size_t>(position);
             const std::size_t next = at + 1 < count ? at + 1 : (voice.Loop ? 0 : at);
             const float fraction = static_cast<float>(position - static_cast<double>(at));
-            out[i] += gain * (samples[at] + (samples[next] - samples[at]) * fraction);
+            const float fade =
+                played < fadeFrames ? static_cast<float>(played) / static_cast<float>(fadeFrames) : 1.0f;
+            out[i] += gain * fade * (samples[at] + (samples[next] - samples[at]) * fraction);
             position += step;
         }
         voice.Position = position;
@@ -373,6 +378,7 @@ VoiceHandle AudioMixer::StartVoice(std::shared_ptr<AudioClip> clip, AudioSource&
             voice.Serial = _nextSerial++;
             if (_nextSerial == 0) _nextSerial = 1;
             voice.StartFrame = _mixedFrames;
+            voice.FadeFrames = main ? static_cast<std::int64_t>(owner.EffectiveFadeInSeconds() * _sampleRate) : 0;
             voice.Clip = clip;
             voice.Finished = false;
             voice.Live = true;

@@ -267,6 +267,38 @@ TEST_F(AudioSourceTest, LoudMixesAreHeldAtTheCeilingBelowFullScale) {
     EXPECT_NEAR(Run(1).front(), 0.7f, 1e-6f);
 }
 
+TEST_F(AudioSourceTest, TheOwnClipFadesInWhenItStartsAndOnlyThen) {
+    // A scene's music: 0.5 s (30 frames) from silence to its level, then steady; the
+    // loop wrapping after 1 s does not fade again, a one-shot beside it never fades.
+    source.Clip = Tone("music", 1.0, 0.5f);
+    source.Loop = true;
+    source.FadeInSeconds = 0.5f;
+    source.Play();
+    const Samples rising = Run(30);
+    EXPECT_EQ(rising.front(), 0.0f);
+    for (std::size_t i = 1; i < rising.size(); ++i) ASSERT_GT(rising[i], rising[i - 1]) << "at " << i;
+    EXPECT_NEAR(rising[rising.size() / 2], 0.25f, 1e-3f);
+    EXPECT_EQ(CountAt(Run(60), 0.5f), 60 * kFrame) << "steady through the wrap of the loop";
+    source.PlayOneShot(Tone("shot", 1.0, 0.25f));
+    EXPECT_EQ(CountAt(Run(1), 0.75f), kFrame);
+    source.Stop();
+
+    // Playing again fades again; bad values mean no fade.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float fadeIn;
+        bool fades;
+    };
+    for (const Case& c : {Case{0.5f, true}, Case{0, false}, Case{-1, false}, Case{nan, false}}) {
+        SCOPED_TRACE(c.fadeIn);
+        source.FadeInSeconds = c.fadeIn;
+        source.Play();
+        const Samples first = Run(1);
+        EXPECT_EQ(CountAt(first, 0.5f) == kFrame, !c.fades);
+        source.Stop();
+    }
+}
+
 TEST_F(AudioSourceTest, GoneOrDisabledSourceStopsEverythingItPlays) {
     struct Case {
         const char* name;
