@@ -135,7 +135,7 @@ AudioMixer& AudioMixer::Start(const AudioSettings& settings) {
     mixer._dropped = 0;
     mixer._refused = 0;
     mixer._droppedWarned = false;
-    mixer._limiterPeak = 0;
+    mixer._limiterPeak = kLimiterCeiling;
     mixer._mixedFrames = 0;
     mixer._maxRepeats = settings.MaxRepeats;
     if (settings.UseDevice && !Application::IsHeadless()) mixer.OpenDevice(settings);
@@ -244,16 +244,18 @@ void AudioMixer::MixLocked(float* out, std::size_t frames) {
         if (!voice.Loop && position >= end) voice.Finished = true;
     }
     // The peak limiter: the followed peak jumps up to any louder sample at once and
-    // falls back slowly; above the ceiling the mix is scaled by ceiling / peak, which
-    // keeps every sample at or under the ceiling.
+    // falls back slowly, never below the ceiling (so that it never decays into
+    // denormals in a long silence); the mix is scaled by ceiling / peak, exactly 1
+    // while nothing went above the ceiling, which keeps every sample at or under it.
     const float master = _master;
     const float release = _limiterRelease;
     float peak = _limiterPeak;
     for (std::size_t i = 0; i < frames; ++i) {
         const float x = out[i] * master;
-        peak = std::max(std::abs(x), peak * release);
-        const float gain = peak > kLimiterCeiling ? kLimiterCeiling / peak : 1.0f;
-        out[i] = SoftClip(x * gain);
+        const float held = std::max(peak * release, kLimiterCeiling);
+        const float magnitude = std::abs(x);
+        peak = magnitude > held ? magnitude : held;  // a NaN compares false: the peak stays finite
+        out[i] = SoftClip(x * (kLimiterCeiling / peak));
     }
     _limiterPeak = peak;
     _mixedFrames += static_cast<std::int64_t>(frames);
@@ -261,7 +263,7 @@ void AudioMixer::MixLocked(float* out, std::size_t frames) {
 
 float AudioMixer::LimiterGain() const {
     std::lock_guard guard(_lock);
-    return _limiterPeak > kLimiterCeiling ? kLimiterCeiling / _limiterPeak : 1.0f;
+    return kLimiterCeiling / _limiterPeak;
 }
 
 bool AudioMixer::RenderTo(std::span<float> out) {

@@ -200,7 +200,7 @@ private:
     std::vector<std::shared_ptr<AudioClip>> _released;  // clips taken from ended voices, freed outside the lock
     float _master = 1;
     std::array<float, kAudioBusCount> _busVolume{1, 1};
-    float _limiterPeak = 0;     // the followed peak of the mix, before limiting
+    float _limiterPeak = kLimiterCeiling;  // the followed peak of the mix before limiting, at least the ceiling
     float _limiterRelease = 1;  // what the followed peak is multiplied by each frame
     std::int64_t _mixedFrames = 0;  // frames mixed since the mixer started (device or virtual)
     int _maxRepeats = 0;
