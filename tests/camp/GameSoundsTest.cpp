@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "camp/MissionCompleteDialog.h"
+#include "camp/ReviveDialog.h"
+#include "camp/UIController.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
@@ -57,6 +59,10 @@ TEST_F(GameSoundsTest, EachMomentOfPlayStartsItsOwnClip) {
     GameObject& tapped = Child("Button");
     Engine::Button& button = tapped.AddComponent<Engine::Button>();
     auto& complete = Child("MissionComplete").AddComponent<_0_Project::Scripts::Controllers::UI::MissionCompleteDialog>();
+    auto& revive = Child("Revive").AddComponent<_0_Project::Scripts::Controllers::UI::ReviveDialog>();
+    GameObject& failed = Child("MissionFailed");
+    failed.SetActive(false);
+    Child("Hud").AddComponent<Ombrask::UI::UIController>().MissionFailDialog = failed;
     Begin();
     Seconds(0.5f);
     ASSERT_EQ(TheCrowd().Members.size(), 3u);
@@ -99,6 +105,8 @@ TEST_F(GameSoundsTest, EachMomentOfPlayStartsItsOwnClip) {
          },
          {{"dialog", 1}, {"levelup", 1}}},
         {"a mission is won", [&] { complete.Show(config->GetMission(0)); }, {{"win", 1}}},
+        {"the revive dialog opens", [&] { revive.ShowDialog(2); }, {{"dialog", 1}}},
+        {"the mission-failed dialog opens", [&] { ToolBox::Signals().Send(Template::SignalGameOver{}); }, {{"dialog", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
