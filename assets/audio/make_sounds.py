@@ -220,21 +220,35 @@ def add_shaker(out, start, level, seed):
 
 
 def add_pluck(out, start, hz, length, level, seed, brightness=0.5):
-    """A plucked string (Karplus-Strong): a burst of noise circulating in a delay line
-    of one period, softened a little on every pass."""
+    """A plucked string (Karplus-Strong): a burst of noise one period long, fed back
+    through a delay of one period (read between samples, so every note is in tune)
+    and softened a little on every pass."""
     noise = Noise(seed)
-    period = max(2, int(round(RATE / hz)))
-    line = [noise.next() for _ in range(period)]
+    # The softening averages two neighbours: half a sample of delay, taken off the line.
+    period = RATE / hz - 0.5 * brightness
     first = int(start * RATE)
     count = int(length * RATE)
     keep = 0.996
+    string = []
+
+    def back(at):  # the string's value `at` samples ago, between samples
+        position = len(string) - at
+        whole = int(math.floor(position))
+        part = position - whole
+        if whole < 0:
+            return 0.0
+        later = string[whole + 1] if whole + 1 < len(string) else string[whole]
+        return string[whole] * (1 - part) + later * part
+
     for i in range(count):
-        j = i % period
-        current = line[j]
-        following = line[(j + 1) % period]
-        line[j] = keep * ((1 - brightness) * current + brightness * 0.5 * (current + following))
+        if i < int(period):
+            value = noise.next()
+        else:
+            now, before = back(period), back(period + 1)
+            value = keep * ((1 - brightness) * now + brightness * 0.5 * (now + before))
+        string.append(value)
         fade = min(1.0, (count - i) / (0.02 * RATE))  # no click where the note is cut
-        out[(first + i) % len(out)] += level * current * fade
+        out[(first + i) % len(out)] += level * value * fade
 
 
 def add_bass(out, start, hz, length, level):
