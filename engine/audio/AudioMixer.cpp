@@ -255,7 +255,7 @@ void AudioMixer::MixLocked(float* out, std::size_t frames) {
         const float held = std::max(peak * release, kLimiterCeiling);
         const float magnitude = std::abs(x);
         peak = magnitude > held ? magnitude : held;  // a NaN compares false: the peak stays finite
-        out[i] = SoftClip(x * (kLimiterCeiling / peak));
+        out[i] = SoftClip(peak > kLimiterCeiling ? x * (kLimiterCeiling / peak) : x);
     }
     _limiterPeak = peak;
     _mixedFrames += static_cast<std::int64_t>(frames);
