@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Text.h"
 #include "framework/ToolBox.h"
+#include "services/SoundController.h"
 #include "state/DataGameState.h"
 #include "state/GameSettings.h"
 
@@ -64,6 +65,7 @@ void ArmoryDialogController::Buy() {
     }
     _gameState->FoodTransaction(-_gameState->GetPeoplePrice());
     CavemanCharacterController* member = crowd->AddRandomMember(true);
+    Template::Controllers::SoundController::PlayEffect(&Template::Configs::ConfigSounds::Buy);
     if (Celebration* celebration = Celebration::Find(); celebration && member) {
         celebration->Play(Celebration::Moment::TribesmanBought, member->GetTransform().Position(), nullptr);
         celebration->PopModel(member->GetTransform());

@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "framework/ToolBox.h"
 #include "services/AdsAdaptor.h"
+#include "services/SoundController.h"
 #include "state/DataGameState.h"
 
 namespace Ombrask::Controllers {
@@ -206,6 +207,7 @@ void BaseBuildingController::BuildingUpgrade() {
     _loadedResources->Clear();
     _lastUnitTime = -1;
     if (_gameState) _gameState->UpgradeBuildingLevel(BuildingId);
+    Template::Controllers::SoundController::PlayEffect(&Template::Configs::ConfigSounds::LevelUp);
     ToolBox::Signals().Send(Template::SignalBuildingUpgrade{});
     // The rise itself is the building's pop (its animator scales the new level in).
     if (Celebration* celebration = Celebration::Find())

@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "framework/ToolBox.h"
+#include "services/SoundController.h"
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 
@@ -49,6 +50,7 @@ bool ContextDialogsController::Open(Engine::Component* dialog, Engine::Transform
     if (!dialog) return false;
     _activeDialog = rect;
     dialog->GetGameObject().SetActive(true);
+    Template::Controllers::SoundController::PlayEffect(&Template::Configs::ConfigSounds::Dialog);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "framework/ToolBox.h"
 #include "services/AdsAdaptor.h"
+#include "services/SoundController.h"
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 #include "state/ResourceStock.h"
@@ -54,6 +55,7 @@ int MissionCompleteDialog::CurrentBonus() const {
 void MissionCompleteDialog::Show(const Template::Configs::Mission& mission) {
     _mission = mission;
     GetGameObject().SetActive(true);  // the first time, this wakes the dialog (Awake)
+    Template::Controllers::SoundController::PlayEffect(&Template::Configs::ConfigSounds::Win);
 
     if (Engine::Text* earned = MissionEarnedText.Get()) earned->SetText(std::to_string(mission.MissionTask.Value));
     if (Engine::Text* reward = MissionRewardText.Get()) reward->SetText("+" + std::to_string(CurrentBonus()));

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "framework/ToolBox.h"
 #include "services/AdsAdaptor.h"
+#include "services/SoundController.h"
 #include "state/ConfigMain.h"
 #include "state/DataGameState.h"
 
@@ -34,6 +35,7 @@ Engine::Routine ReviveDialog::ShowLoseBtnAfter(float seconds) {
 
 void ReviveDialog::ShowDialog(int nLostUnits) {
     GetGameObject().SetActive(true);
+    Template::Controllers::SoundController::PlayEffect(&Template::Configs::ConfigSounds::Dialog);
     if (Engine::Text* text = YouLostNUnitsText.Get())
         text->SetText("You Lost " + std::to_string(nLostUnits) + " Units");
     _nLostUnits = nLostUnits;

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 #include "framework/ToolBox.h"
+#include "services/SoundController.h"
 #include "state/DataGameState.h"
 
 namespace Ombrask::UI {
@@ -25,7 +26,10 @@ void UIController::HandleSignal(Template::SignalUIOnGameStateChanged /*signal*/)
 }
 
 void UIController::HandleSignal(Template::SignalGameOver /*signal*/) {
-    if (Engine::GameObject* dialog = MissionFailDialog.Get()) dialog->SetActive(true);
+    if (Engine::GameObject* dialog = MissionFailDialog.Get()) {
+        dialog->SetActive(true);
+        Template::Controllers::SoundController::PlayEffect(&Template::Configs::ConfigSounds::Dialog);
+    }
 }
 
 void UIController::Show(Engine::Text* label, std::string text) {

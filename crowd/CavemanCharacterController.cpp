@@ -104,12 +104,21 @@ void CavemanCharacterController::Hit(Engine::Collider& other) {
     if (_isDead) return;
     _totalHealth -= 1;
     if (HurtDisplay* display = HurtDisplay::Find()) display->Hit(GetGameObject(), _totalHealth, _maxHealth);
-    if (_totalHealth > 0) return;
+    if (_totalHealth > 0) {
+        if (_configSounds) Say(_configSounds->Uh);
+        return;
+    }
     Die();
+}
+
+void CavemanCharacterController::Say(const std::shared_ptr<Engine::AudioClip>& clip) {
+    Engine::AudioSource* source = _audioSource.Get();
+    if (source && clip && source->IsActiveAndEnabled()) source->PlayOneShot(clip);
 }
 
 void CavemanCharacterController::Die() {
     _isDead = true;
+    if (_configSounds) Say(_configSounds->Death);
     if (_animator) _animator->SetBool("dead", true);
     if (_agent) _agent->SetEnabled(false);
     if (_collider) _collider->SetEnabled(false);

@@ -15,6 +15,7 @@
 
 namespace Engine {
 class Animator;
+class AudioClip;
 class AudioSource;
 class CapsuleCollider;
 class Collider;
@@ -51,7 +52,7 @@ public:
     void Chop(Engine::Transform& target);
     /// Turns to an animal and throws.
     void Shot(Engine::Transform& target);
-    /// One hit from an animal's spear.
+    /// One hit from an animal's spear: a grunt while the caveman lives, the death cry when it kills.
     void Hit(Engine::Collider& other);
     /// Whether this caveman leads the crowd it belongs to.
     bool IsChief() const;
@@ -72,6 +73,8 @@ public:
 private:
     void Die();
     void Join(CavemanCharacterController& toucher);
+    /// Plays `clip` once through the caveman's AudioSource (nothing when either is missing).
+    void Say(const std::shared_ptr<Engine::AudioClip>& clip);
 
     Engine::Ref<Engine::NavMeshAgent> _agent;
     Engine::Ref<Engine::Animator> _animator;

@@ -1,9 +1,12 @@
 #include "services/SoundController.h"
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/ui/Button.h"
 #include "framework/ToolBox.h"
 
 namespace Template::Controllers {
@@ -41,6 +44,8 @@ void SoundController::Awake() {
     SetBus(Engine::AudioBus::Effects, Sound);
     SetBus(Engine::AudioBus::Music, Music);
     Velkor::Common::ToolBox::Add(*this);
+    // The hook finds the controller of the moment, so a scene without one taps silently.
+    Engine::Button::SetClickFeedback([](Engine::Button&) { PlayEffect(&Configs::ConfigSounds::Tap); });
 }
 
 void SoundController::OnDestroy() {
@@ -89,6 +94,21 @@ void SoundController::PlayUi() {
 void SoundController::PlayTaptic(Configs::TapticTypes type) {
     if (!Vibro) return;
     Engine::Haptics::Play(KindOf(type));
+}
+
+void SoundController::PlayEffect(std::shared_ptr<Engine::AudioClip> Configs::ConfigSounds::*clip) {
+    using Velkor::Common::ToolBox;
+    if (!ToolBox::Has<SoundController>() || !ToolBox::Has<Configs::ConfigSounds>()) return;
+    SoundController* controller = ToolBox::Get<SoundController>();
+    const Configs::ConfigSounds* sounds = ToolBox::Get<Configs::ConfigSounds>();
+    if (!controller || !sounds || !(sounds->*clip) || !controller->IsActiveAndEnabled()) return;
+    auto* source = controller->GetGameObject().GetComponent<Engine::AudioSource>();
+    if (!source) {
+        Engine::Debug::LogWarning("SoundController '" + controller->GetGameObject().Name() +
+                                  "' has no AudioSource; add one to its object to hear the interface sounds");
+        return;
+    }
+    if (source->IsActiveAndEnabled()) source->PlayOneShot(sounds->*clip);
 }
 
 }  // namespace Template::Controllers

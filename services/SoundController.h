@@ -5,15 +5,19 @@
 // music switches set the volume of the mixer's effects and music buses. The play
 // operations map the feedback moments of ConfigTaptic to a haptic kind and play it
 // on the device's haptics while vibration is on (nothing where the device has none).
-// The game's sound effects are played by the components that own their clips, not
-// here.
+// The sounds of things in the world (a chop, a throw, a grunt) are played by the
+// components that own them; the scene-wide effects of ConfigSounds (a pickup, a
+// dialog, a celebration, and a tap on any button while a controller is awake) play
+// here, through the AudioSource on the controller's object.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "framework/SignalReceiver.h"
 #include "state/ConfigEnums.h"
+#include "state/ConfigSounds.h"
 #include "state/ConfigTaptic.h"
 
 namespace Template::Controllers {
@@ -34,7 +38,7 @@ public:
     static inline const std::string musicPref = "isMusicOn";
 
     /// Reads the switches, sets the mixer's bus volumes from them, then registers this
-    /// controller in the ToolBox.
+    /// controller in the ToolBox and makes button presses play ConfigSounds' Tap.
     void Awake() override;
     /// Removes this controller's ToolBox entry.
     void OnDestroy() override;
@@ -52,6 +56,12 @@ public:
     void PlayUi();
     /// Feedback of the given kind, while vibration is on.
     void PlayTaptic(Template::Configs::TapticTypes type);
+
+    /// Plays the ConfigSounds clip `clip` names (&ConfigSounds::Pickup, ...) once through
+    /// the AudioSource of the registered controller, on the effects bus. Quietly nothing
+    /// when the scene has no controller or no ConfigSounds, or the clip is not set; a
+    /// warning when the controller's object has no AudioSource.
+    static void PlayEffect(std::shared_ptr<Engine::AudioClip> Configs::ConfigSounds::*clip);
 
     template <class B>
     static void Describe(B& type) {

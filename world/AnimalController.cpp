@@ -156,11 +156,20 @@ void AnimalController::OnTriggerEnter(Engine::Collider& other) {
     _health -= bullet ? bullet->Damage : 0.0f;
     if (HurtDisplay* display = HurtDisplay::Find()) display->Hit(GetGameObject(), _health, TotalHealth);
     if (_animator) _animator->SetTrigger("hit");
-    if (_health <= 0) Die();
+    if (_health <= 0)
+        Die();
+    else if (_configSounds)
+        Cry(_configSounds->Cry);
+}
+
+void AnimalController::Cry(const std::shared_ptr<Engine::AudioClip>& clip) {
+    Engine::AudioSource* source = _audio.Get();
+    if (source && clip && source->IsActiveAndEnabled()) source->PlayOneShot(clip);
 }
 
 void AnimalController::Die() {
     _dead = true;
+    if (_configSounds) Cry(_configSounds->Howl);
     const Engine::Vector3 p = GetTransform().Position();
     if (Engine::NavMeshAgent* agent = _agent.Get()) agent->SetDestination(p);
     if (_animator) _animator->SetBool("dead", true);

@@ -5,6 +5,7 @@
 // where it stands, throws out its meat and skin pickups and credits its food.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -13,6 +14,7 @@
 
 namespace Engine {
 class Animator;
+class AudioClip;
 class AudioSource;
 class Collider;
 class NavMeshAgent;
@@ -85,6 +87,8 @@ private:
     void AgressionBehaviour();
     void ThrowAt(Engine::GameObject& target);
     void Die();
+    /// Plays `clip` once through the animal's AudioSource (nothing when either is missing).
+    void Cry(const std::shared_ptr<Engine::AudioClip>& clip);
 
     Engine::Vector3 _startPos{0, -1, 0};
     Engine::Ref<CrowdController> _crowd;

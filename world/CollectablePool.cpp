@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "framework/PhysicsLayers.h"
 #include "framework/ToolBox.h"
+#include "services/SoundController.h"
 #include "state/DataGameState.h"
 
 namespace Ombrask::Pool {
@@ -107,6 +108,7 @@ Engine::Routine CollectablePool::Gather(Engine::Ref<Engine::GameObject> prefab) 
     if (!pickup) co_return;
     Engine::Animator* animator = pickup->GetComponentInChildren<Engine::Animator>(true);
     if (animator) animator->SetBool("isGathered", true);
+    Template::Controllers::SoundController::PlayEffect(&Template::Configs::ConfigSounds::Pickup);
     if (_gameState) {
         if (pickup->CompareTag("wood"))
             _gameState->WoodTransaction(1);

@@ -148,6 +148,7 @@ nlohmann::json BotReport::ToJson() const {
     json["missionComplete"] = {{"dialogs", CompleteDialogs}, {"videos", BonusVideos}};
     json["saveNotices"] = {{"shown", SaveNotices}, {"closed", SaveNoticesClosed}};
     json["pools"] = PoolPeaks;
+    json["sounds"] = SoundsStarted;
     json["peakMemoryKiB"] = PeakMemoryKiB;
     json["errorLines"] = ErrorLines;
     json["frameTimes"] = FrameTimes.ToJson();

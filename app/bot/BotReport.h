@@ -74,6 +74,7 @@ public:
     int SaveNoticesClosed = 0;  // of them, closed with a tap
     /// The most objects each pool ("spears", "wood", "meat", "skins") held in any scene.
     std::map<std::string, int> PoolPeaks;
+    std::map<std::string, int> SoundsStarted;  // voices the mixer started during the run, by clip name
     long long PeakMemoryKiB = 0;  // the process's peak resident memory, 0 when unknown
     int ErrorLines = 0;           // error lines the game logged during the run
     BotFrameTimes FrameTimes;     // how long each frame took to simulate

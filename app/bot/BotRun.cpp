@@ -15,6 +15,7 @@
 
 #include "app/bot/Bot.h"
 #include "app/bot/BotReport.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/SceneFiles.h"
@@ -125,6 +126,9 @@ int RunBot(const BotOptions& options) {
             bot.AfterFrame(seconds);
             if (frame % kProgressFrames == 0 || frame == frames) std::fprintf(stderr, "%s\n", bot.ProgressLine(seconds).c_str());
         }
+        // The mixer lives as long as the Runtime: its counts are read before the end.
+        if (const Engine::AudioMixer* mixer = Engine::AudioMixer::CurrentOrNull())
+            for (const auto& [clip, started] : mixer->StartedCounts()) report.SoundsStarted[clip] = started;
         if (!runtime.HasQuit()) runtime.Quit();
         if (recorder.IsRecording()) {
             const std::int64_t ran = Engine::Time::FrameCount();
@@ -146,6 +150,10 @@ int RunBot(const BotOptions& options) {
     for (const auto& [pool, peak] : report.PoolPeaks) pools += (pools.empty() ? "" : ", ") + pool + " " + std::to_string(peak);
     std::fprintf(stderr, "bot: pools at their largest: %s; peak memory %.1f MB; %d error lines\n", pools.empty() ? "none" : pools.c_str(),
                  static_cast<double>(report.PeakMemoryKiB) / 1024.0, report.ErrorLines);
+    std::string sounds;
+    for (const auto& [clip, started] : report.SoundsStarted)
+        sounds += fmt::format("{}{} {}", sounds.empty() ? "" : ", ", clip, started);
+    std::fprintf(stderr, "bot: sounds started: %s\n", sounds.empty() ? "none" : sounds.c_str());
     std::fprintf(stderr, "bot: simulation time per frame: %s\n", report.FrameTimes.Line().c_str());
     std::string slowest;
     for (const auto& slow : report.FrameTimes.SlowestWithoutBakes())

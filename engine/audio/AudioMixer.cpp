@@ -33,6 +33,8 @@ struct AudioMixer::Voice {
     float Scale = 1;       // a one-shot's volume scale
     bool Main = false;     // the owner's own clip, not a one-shot
     std::uint32_t Serial = 0;
+    std::int64_t StartFrame = 0;  // _mixedFrames when it started (read under _lock)
+    std::int64_t FadeFrames = 0;  // frames of the mix over which it rises from silence; 0: none
 };
 
 namespace {
@@ -99,6 +101,16 @@ AudioMixer& AudioMixer::Create(const AudioSettings& settings) {
                           " is outside 1..256; using 32");
         checked.MaxVoices = defaults.MaxVoices;
     }
+    if (checked.MaxRepeats < 0 || checked.MaxRepeats > 256) {
+        Debug::LogWarning("AudioSettings.MaxRepeats " + std::to_string(checked.MaxRepeats) +
+                          " is outside 0..256; using 4");
+        checked.MaxRepeats = defaults.MaxRepeats;
+    }
+    if (!(checked.RepeatWindowSeconds >= 0 && checked.RepeatWindowSeconds <= 1)) {  // also NaN
+        Debug::LogWarning("AudioSettings.RepeatWindowSeconds " + std::to_string(checked.RepeatWindowSeconds) +
+                          " is outside 0..1; using 0.06");
+        checked.RepeatWindowSeconds = defaults.RepeatWindowSeconds;
+    }
     return Start(checked);
 }
 
@@ -121,8 +133,17 @@ AudioMixer& AudioMixer::Start(const AudioSettings& settings) {
     mixer._startedByName.clear();
     mixer._startedTotal = 0;
     mixer._dropped = 0;
+    mixer._refused = 0;
     mixer._droppedWarned = false;
+    mixer._limiterPeak = kLimiterCeiling;
+    mixer._mixedFrames = 0;
+    mixer._maxRepeats = settings.MaxRepeats;
     if (settings.UseDevice && !Application::IsHeadless()) mixer.OpenDevice(settings);
+    // After the device chose its rate: both count frames of the mix.
+    mixer._limiterRelease =
+        static_cast<float>(std::exp(-1.0 / (static_cast<double>(kLimiterReleaseSeconds) * mixer._sampleRate)));
+    mixer._repeatWindowFrames =
+        static_cast<std::int64_t>(std::llround(static_cast<double>(settings.RepeatWindowSeconds) * mixer._sampleRate));
     AttachToCurrentRuntime(mixer, mixer._attached);
     mixer._active = true;
     return mixer;
@@ -202,8 +223,10 @@ void AudioMixer::MixLocked(float* out, std::size_t frames) {
         const double end = static_cast<double>(count);
         const double step = voice.Step;
         const float gain = voice.Gain * _busVolume[static_cast<std::size_t>(voice.Bus)];
+        const std::int64_t fadeFrames = voice.FadeFrames;
+        std::int64_t played = _mixedFrames - voice.StartFrame;  // frames of the mix since it started
         double position = voice.Position;
-        for (std::size_t i = 0; i < frames; ++i) {
+        for (std::size_t i = 0; i < frames; ++i, ++played) {
             if (position >= end) {
                 if (!voice.Loop) break;
                 position = std::fmod(position, end);
@@ -211,15 +234,36 @@ void AudioMixer::MixLocked(float* out, std::size_t frames) {
             const auto at = static_cast<std::size_t>(position);
             const std::size_t next = at + 1 < count ? at + 1 : (voice.Loop ? 0 : at);
             const float fraction = static_cast<float>(position - static_cast<double>(at));
-            out[i] += gain * (samples[at] + (samples[next] - samples[at]) * fraction);
+            const float fade =
+                played < fadeFrames ? static_cast<float>(played) / static_cast<float>(fadeFrames) : 1.0f;
+            out[i] += gain * fade * (samples[at] + (samples[next] - samples[at]) * fraction);
             position += step;
         }
         voice.Position = position;
         // Ended with this buffer: finished now, not one buffer later.
         if (!voice.Loop && position >= end) voice.Finished = true;
     }
+    // The peak limiter: the followed peak jumps up to any louder sample at once and
+    // falls back slowly, never below the ceiling (so that it never decays into
+    // denormals in a long silence); the mix is scaled by ceiling / peak, exactly 1
+    // while nothing went above the ceiling, which keeps every sample at or under it.
     const float master = _master;
-    for (std::size_t i = 0; i < frames; ++i) out[i] = SoftClip(out[i] * master);
+    const float release = _limiterRelease;
+    float peak = _limiterPeak;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float x = out[i] * master;
+        const float held = std::max(peak * release, kLimiterCeiling);
+        const float magnitude = std::abs(x);
+        peak = magnitude > held ? magnitude : held;  // a NaN compares false: the peak stays finite
+        out[i] = SoftClip(peak > kLimiterCeiling ? x * (kLimiterCeiling / peak) : x);
+    }
+    _limiterPeak = peak;
+    _mixedFrames += static_cast<std::int64_t>(frames);
+}
+
+float AudioMixer::LimiterGain() const {
+    std::lock_guard guard(_lock);
+    return kLimiterCeiling / _limiterPeak;
 }
 
 bool AudioMixer::RenderTo(std::span<float> out) {
@@ -290,11 +334,25 @@ void AudioMixer::FreeVoiceLocked(Voice& voice) {
     voice.Clip.reset();
 }
 
+bool AudioMixer::RepeatsTooSoonLocked(const AudioClip& clip) const {
+    if (_maxRepeats <= 0) return false;
+    int recent = 0;
+    for (const Voice& voice : _voices)
+        if (voice.Live && voice.Clip.get() == &clip && _mixedFrames - voice.StartFrame < _repeatWindowFrames &&
+            ++recent >= _maxRepeats)
+            return true;
+    return false;
+}
+
 VoiceHandle AudioMixer::StartVoice(std::shared_ptr<AudioClip> clip, AudioSource& owner, float scale, bool main) {
     if (!clip || clip->FrameCount() == 0) return {};
     VoiceHandle handle;
     {
         std::lock_guard guard(_lock);
+        if (RepeatsTooSoonLocked(*clip)) {
+            ++_refused;
+            return {};
+        }
         // A free slot; else one that ended; else the oldest that does not loop.
         Voice* slot = nullptr;
         for (Voice& voice : _voices)
@@ -321,6 +379,8 @@ VoiceHandle AudioMixer::StartVoice(std::shared_ptr<AudioClip> clip, AudioSource&
             voice.Owner = Ref<AudioSource>(owner);
             voice.Serial = _nextSerial++;
             if (_nextSerial == 0) _nextSerial = 1;
+            voice.StartFrame = _mixedFrames;
+            voice.FadeFrames = main ? static_cast<std::int64_t>(owner.EffectiveFadeInSeconds() * _sampleRate) : 0;
             voice.Clip = clip;
             voice.Finished = false;
             voice.Live = true;

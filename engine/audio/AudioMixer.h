@@ -1,5 +1,14 @@
 // The mixer of a Runtime: a fixed table of voices (a clip playing from a position
-// at a gain and a step), summed to one mono signal and soft-clipped.
+// at a gain and a step), summed to one mono signal, held under a ceiling by a peak
+// limiter and soft-clipped.
+//
+// Loudness: the limiter follows the peak of the summed signal with an instant
+// attack and a slow release (no look-ahead, so no added latency) and scales the mix
+// so that it never exceeds kLimiterCeiling; a mix below the ceiling passes
+// unchanged. The soft clip after it only rounds the top of what is left. A clip
+// that already started MaxRepeats times within the last RepeatWindowSeconds is
+// refused, so that a volley of spears or a crowd of choppers does not stack thirty
+// copies of one sound in one instant.
 //
 // Output: with a window and a working device, SDL2 pulls the mix from its own
 // thread (float32 mono; SDL converts to the device's channels). Headless, with
@@ -9,11 +18,12 @@
 // on a device, deterministically, and tests can capture what would be heard.
 //
 // Threads: the voice table is guarded by one mutex. The device thread holds it for
-// the mixing of one buffer (about 60 us for 32 voices of 512 frames on a desktop;
-// no allocation, no free, no logging); the main thread holds it for single voice
-// changes and the once-a-frame pass over the table. Clips are released
-// only on the main thread: a voice that ends in the device thread is only marked,
-// and the main thread reaps it at the end of the frame.
+// the mixing of one buffer (about 35 us for 32 voices of 512 frames on a desktop,
+// the limiter included, see bench/AudioBench.cpp; no allocation, no free, no
+// logging); the main thread holds it for single voice changes and the once-a-frame
+// pass over the table. Clips are released only on the main thread: a voice that
+// ends in the device thread is only marked, and the main thread reaps it at the end
+// of the frame.
 //
 // Frame work (PostLateUpdate, after every LateUpdate): delayed plays that are due
 // start; voices take their source's current volume, mute, pitch and loop (a voice
@@ -65,7 +75,19 @@ struct AudioSettings {
     int MaxVoices = 32;
     /// Opens the audio device when the Runtime is not headless.
     bool UseDevice = true;
+    /// Starts of one clip allowed within RepeatWindowSeconds; later ones are refused
+    /// (counted by RefusedCount). 0: no limit. [Limits: 0..256]
+    int MaxRepeats = 4;
+    /// The window of MaxRepeats, in seconds of the mix. [Limits: 0..1]
+    float RepeatWindowSeconds = 0.06f;
 };
+
+/// The limiter's ceiling: the summed mix never goes above this magnitude (then the
+/// soft clip bends what lies between its knee and the ceiling).
+inline constexpr float kLimiterCeiling = 0.9f;
+/// How long the limiter takes to let the gain back up after a loud burst: the
+/// followed peak falls by a factor e every this many seconds.
+inline constexpr float kLimiterReleaseSeconds = 0.25f;
 
 /// Names one voice of the mixer; stale once the voice has ended.
 struct VoiceHandle {
@@ -121,6 +143,13 @@ public:
     int StartedCount() const { return _startedTotal; }
     /// Voices refused because every voice was busy looping.
     int DroppedCount() const { return _dropped; }
+    /// Voices refused because their clip had just started MaxRepeats times.
+    int RefusedCount() const { return _refused; }
+    /// Voices started since the mixer was made, by clip name.
+    const std::map<std::string, int, std::less<>>& StartedCounts() const { return _startedByName; }
+    /// The limiter's gain now: 1 while the mix stays under the ceiling, less while it
+    /// holds a loud burst down, rising back to 1 over the release.
+    float LimiterGain() const;
 
     void PostLateUpdate() override;
     void SceneUnloaded(Scene& scene) override;
@@ -149,8 +178,10 @@ private:
     void OpenDevice(const AudioSettings& settings);
     void CloseDevice();
     void Release();
-    /// Sums every live voice into `out` (replacing it) and soft-clips; the caller holds _lock.
+    /// Sums every live voice into `out` (replacing it), limits and soft-clips; the caller holds _lock.
     void MixLocked(float* out, std::size_t frames);
+    /// True when `clip` started MaxRepeats times within the window; the caller holds _lock.
+    bool RepeatsTooSoonLocked(const AudioClip& clip) const;
     static void DeviceCallback(void* mixer, std::uint8_t* stream, int bytes);
     void StartDuePlays();
     void SyncWithSources();
@@ -169,6 +200,11 @@ private:
     std::vector<std::shared_ptr<AudioClip>> _released;  // clips taken from ended voices, freed outside the lock
     float _master = 1;
     std::array<float, kAudioBusCount> _busVolume{1, 1};
+    float _limiterPeak = kLimiterCeiling;  // the followed peak of the mix before limiting, at least the ceiling
+    float _limiterRelease = 1;  // what the followed peak is multiplied by each frame
+    std::int64_t _mixedFrames = 0;  // frames mixed since the mixer started (device or virtual)
+    int _maxRepeats = 0;
+    std::int64_t _repeatWindowFrames = 0;
     std::uint32_t _nextSerial = 1;
 
     struct Pending {
@@ -187,6 +223,7 @@ private:
     std::map<std::string, int, std::less<>> _startedByName;
     int _startedTotal = 0;
     int _dropped = 0;
+    int _refused = 0;
     bool _droppedWarned = false;
 };
 

@@ -14,6 +14,7 @@ namespace {
 constexpr float kMinPitch = 0.05f;
 constexpr float kMaxPitch = 4.0f;
 constexpr float kMaxVolumeScale = 4.0f;
+constexpr float kMaxFadeInSeconds = 30.0f;
 
 float Clamped(float value, float low, float high, float otherwise) {
     return std::isfinite(value) ? std::clamp(value, low, high) : otherwise;
@@ -24,6 +25,8 @@ float Clamped(float value, float low, float high, float otherwise) {
 float AudioSource::EffectiveGain() const { return Mute ? 0.0f : Clamped(Volume, 0, 1, 0); }
 
 float AudioSource::EffectivePitch() const { return Clamped(Pitch, kMinPitch, kMaxPitch, 1); }
+
+float AudioSource::EffectiveFadeInSeconds() const { return Clamped(FadeInSeconds, 0, kMaxFadeInSeconds, 0); }
 
 bool AudioSource::CanPlay(const char* operation) const {
     if (IsActiveAndEnabled()) return true;

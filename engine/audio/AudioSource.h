@@ -37,6 +37,10 @@ public:
     bool Mute = false;
     /// The bus whose volume scales everything this source plays (effects or music).
     AudioBus Bus = AudioBus::Effects;
+    /// The own clip rises from silence to Volume over this many seconds each time it
+    /// starts (a scene's music coming in); a loop does not fade again as it wraps, and
+    /// one-shots never fade. 0: at once. [Limits: 0..30, clamped]
+    float FadeInSeconds = 0;
 
     /// Changes the own clip; a playing or delayed own clip stops (one-shots go on).
     void SetClip(std::shared_ptr<AudioClip> clip);
@@ -54,9 +58,10 @@ public:
     /// True while the own clip plays or waits for its delay.
     bool IsPlaying() const;
 
-    /// What the mixer applies: Volume clamped (0 when muted), Pitch clamped.
+    /// What the mixer applies: Volume clamped (0 when muted), Pitch and FadeInSeconds clamped.
     float EffectiveGain() const;
     float EffectivePitch() const;
+    float EffectiveFadeInSeconds() const;
 
     template <class B>
     static void Describe(B& type) {
@@ -67,6 +72,7 @@ public:
             .Field("PlayOnAwake", &AudioSource::PlayOnAwake)
             .Field("Mute", &AudioSource::Mute)
             .Field("Bus", &AudioSource::Bus)
+            .Field("FadeInSeconds", &AudioSource::FadeInSeconds)
             .Method("Play", &AudioSource::Play)
             .Method("Stop", &AudioSource::Stop);
     }

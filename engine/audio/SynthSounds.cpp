@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,84 @@ std::vector<float> Grunt() { return Voice(0.28, 125, 95, 600, 1100, 1000, 0, 0x1
 
 std::vector<float> Death() { return Voice(0.7, 210, 70, 700, 1250, 750, 7, 0xfdb9753u); }
 
+// An animal hurt: higher, brighter and shakier than a man's grunt.
+std::vector<float> Cry() { return Voice(0.3, 330, 240, 900, 1900, 1500, 13, 0x2b4d6f8u); }
+
+// An animal's last cry: a long fall with a slow shake.
+std::vector<float> Howl() { return Voice(0.65, 300, 90, 800, 1600, 900, 6, 0x8f6d4b2u); }
+
+// A struck bell-like note from `startSeconds`: a sine and two harmonics at `levels`,
+// a 5 ms attack and an exponential decay, cut off at `lengthSeconds`.
+struct Note {
+    double StartSeconds;
+    double Hz;
+    double LengthSeconds;
+    double Level;
+    double Decay;  // per second
+    double Second = 0;  // level of the second harmonic
+    double Third = 0;   // level of the third harmonic
+};
+
+void AddNote(std::vector<float>& out, const Note& note) {
+    const auto first = static_cast<std::size_t>(note.StartSeconds * kSynthSampleRate);
+    const auto count = static_cast<std::size_t>(note.LengthSeconds * kSynthSampleRate);
+    for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
+        const double t = TimeOf(i);
+        const double envelope = std::min(1.0, t / 0.005) * std::exp(-note.Decay * t);
+        const double phase = kTwoPi * note.Hz * t;
+        const double tone = std::sin(phase) + note.Second * std::sin(2 * phase) + note.Third * std::sin(3 * phase);
+        out[first + i] += static_cast<float>(note.Level * envelope * tone);
+    }
+}
+
+std::vector<float> Notes(double seconds, std::span<const Note> notes) {
+    std::vector<float> out = Frames(seconds);
+    for (const Note& note : notes) AddNote(out, note);
+    return out;
+}
+
+// A soft wooden tap for a button.
+std::vector<float> Tap() {
+    constexpr Note kNotes[] = {{0, 1050, 0.06, 1.0, 70, 0.3, 0.1}, {0, 2300, 0.03, 0.3, 160}};
+    return Notes(0.06, kNotes);
+}
+
+// A dialog coming up: two quick rising notes, a fourth apart.
+std::vector<float> Dialog() {
+    constexpr Note kNotes[] = {{0, 587.33, 0.2, 0.8, 18, 0.25}, {0.06, 783.99, 0.2, 1.0, 14, 0.25}};
+    return Notes(0.26, kNotes);
+}
+
+// A level rises: a bright arpeggio up the major chord, ending on the octave.
+std::vector<float> LevelUp() {
+    constexpr Note kNotes[] = {{0, 523.25, 0.35, 0.7, 9, 0.3, 0.1},    {0.09, 659.25, 0.35, 0.75, 9, 0.3, 0.1},
+                               {0.18, 783.99, 0.35, 0.8, 8, 0.3, 0.1}, {0.27, 1046.5, 0.5, 1.0, 6, 0.3, 0.1}};
+    return Notes(0.77, kNotes);
+}
+
+// A mission won: a short fanfare climbing to a held chord.
+std::vector<float> Win() {
+    constexpr Note kNotes[] = {
+        {0, 392.0, 0.2, 0.7, 6, 0.4, 0.2},     {0.14, 523.25, 0.2, 0.75, 6, 0.4, 0.2},
+        {0.28, 659.25, 0.2, 0.8, 6, 0.4, 0.2}, {0.42, 783.99, 0.9, 0.9, 3, 0.4, 0.2},
+        {0.42, 523.25, 0.9, 0.5, 3, 0.3, 0.1}, {0.42, 1046.5, 0.9, 0.45, 3.5, 0.2},
+    };
+    return Notes(1.32, kNotes);
+}
+
+// A tribesman bought: a low drum thump under two bright blips, like a deal struck.
+std::vector<float> Buy() {
+    constexpr Note kNotes[] = {{0.02, 1318.5, 0.15, 0.6, 25, 0.2}, {0.1, 1975.5, 0.22, 0.7, 16, 0.2}};
+    std::vector<float> out = Notes(0.34, kNotes);
+    double phase = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = TimeOf(i);
+        phase += (55 + 75 * std::exp(-t * 30)) / kSynthSampleRate;
+        out[i] += static_cast<float>(0.9 * std::exp(-t * 14) * std::sin(kTwoPi * phase));
+    }
+    return out;
+}
+
 // Two rising bell-like blips.
 std::vector<float> Pickup() {
     std::vector<float> out = Frames(0.18);
@@ -150,9 +229,11 @@ struct Generator {
     std::vector<float> (*Make)();
 };
 
-constexpr std::array kGenerators{Generator{"chop", Chop},     Generator{"throw", Throw},
-                                 Generator{"grunt", Grunt},   Generator{"death", Death},
-                                 Generator{"pickup", Pickup}, Generator{"click", Click}};
+constexpr std::array kGenerators{
+    Generator{"chop", Chop},     Generator{"throw", Throw},   Generator{"grunt", Grunt},     Generator{"death", Death},
+    Generator{"cry", Cry},       Generator{"howl", Howl},     Generator{"pickup", Pickup},   Generator{"click", Click},
+    Generator{"tap", Tap},       Generator{"dialog", Dialog}, Generator{"levelup", LevelUp}, Generator{"win", Win},
+    Generator{"buy", Buy}};
 
 constexpr std::array<std::string_view, kGenerators.size()> kNames = [] {
     std::array<std::string_view, kGenerators.size()> names{};

@@ -1,7 +1,10 @@
 // The game's sound effects made in code, so that a scene can sound without any
-// file: "chop" (a woody knock), "throw" (a whoosh), "grunt", "death", "pickup"
-// and "click". Each generator is deterministic (its noise has its own fixed seed,
-// never the game's random generator), so a name always gives the same samples.
+// file: "chop" (a woody knock), "throw" (a whoosh), "grunt" and "death" (a man's
+// voice), "cry" and "howl" (an animal's), "pickup", "click", "tap" (a button),
+// "dialog", "levelup", "win" and "buy". Each generator is deterministic (its noise
+// has its own fixed seed, never the game's random generator), so a name always
+// gives the same samples. assets/audio/make_sounds.py writes the same recipes as
+// WAV files; the music loops are made only there.
 #pragma once
 
 #include <memory>

@@ -80,7 +80,17 @@ Color Button::PulseTint(float seconds) const {
     return {NormalColor.R * dim, NormalColor.G * dim, NormalColor.B * dim, NormalColor.A};
 }
 
+namespace {
+std::function<void(Button&)>& ClickFeedback() {
+    static std::function<void(Button&)> feedback;
+    return feedback;
+}
+}  // namespace
+
+void Button::SetClickFeedback(std::function<void(Button&)> feedback) { ClickFeedback() = std::move(feedback); }
+
 void Button::Click() {
+    if (const std::function<void(Button&)>& feedback = ClickFeedback()) feedback(*this);
     // A called operation may change the list (or hide this button): read it afresh each step.
     for (std::size_t i = 0; i < OnClick.size(); ++i) {
         const ButtonCall call = OnClick[i];

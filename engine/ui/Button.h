@@ -65,6 +65,11 @@ public:
     /// at the pulse's start and end, 75% of it half way.
     Engine::Color PulseTint(float seconds) const;
 
+    /// Called at every click of any button, before its operations (the game's tap
+    /// sound); one hook for the process, replaced by the next call, empty for none.
+    /// It must not rely on objects that may be gone: it outlives scenes and Runtimes.
+    static void SetClickFeedback(std::function<void(Button&)> feedback);
+
     void OnPointerDown(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;

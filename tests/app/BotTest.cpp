@@ -96,6 +96,14 @@ TEST(BotRun, SixMinutesFromAFreshStartGatherTheTribeLightTheCampfireAndWinTheFir
     EXPECT_GT(report["peakMemoryKiB"].get<long long>(), 0);
     EXPECT_NE(run.Output.find("bot: pools at their largest: "), std::string::npos);
 
+    // Everything the game can sound was heard: the crowd's work, the animals' cries,
+    // the interface, the celebrations and both music loops. (A member's death is left
+    // out: whether one falls in six minutes is the bot's luck, not the game's sound.)
+    for (const char* clip : {"chop", "throw", "grunt", "cry", "howl", "pickup", "tap", "dialog", "levelup", "win", "buy",
+                             "music_camp", "music_mission"})
+        EXPECT_GE(report["sounds"].value(clip, 0), 1) << clip << " in " << report["sounds"].dump();
+    EXPECT_NE(run.Output.find("bot: sounds started: "), std::string::npos);
+
     const std::string html = ReadFile(scratch.Path / "report" / "report.html");
     EXPECT_NE(html.find("<svg"), std::string::npos);
     EXPECT_NE(html.find("<polyline"), std::string::npos);

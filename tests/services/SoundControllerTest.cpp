@@ -1,7 +1,8 @@
 // The sound and haptics controller: the vibration, sound and music switches in the
 // preferences across scenes and restarts (the latter two on the mixer's buses), the play operations rumbling the kinds ConfigTaptic names
 // only while vibration is on, its registry entry, and the device haptics doing
-// nothing headless or without a rumble-capable controller.
+// nothing headless or without a rumble-capable controller; the scene-wide effects
+// playing through the controller's own source.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SynthSounds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -18,6 +21,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "framework/ToolBox.h"
 #include "services/SoundController.h"
+#include "state/ConfigSounds.h"
 #include "state/ConfigTaptic.h"
 #include "tests/support/TempDataDir.h"
 
@@ -213,6 +217,41 @@ TEST_F(SoundControllerTest, WithoutARumbleCapableDeviceNothingPlays) {
     EXPECT_FALSE(Haptics::Play(HapticKind::Hard));
     controller.PlayAddMoney();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+}
+
+TEST_F(SoundControllerTest, AnEffectPlaysThroughTheControllersSourceOnlyWhenEverythingIsThere) {
+    using Template::Configs::ConfigSounds;
+    auto sounds = std::make_shared<ConfigSounds>();
+    sounds->Win = Engine::SynthesizeSound("win");
+    struct Case {
+        const char* name;
+        bool controller, source, config, clip;
+        int started, warnings;
+    };
+    const Case cases[] = {
+        {"all there", true, true, true, true, 1, 0},
+        {"no controller in the scene", false, true, true, true, 0, 0},
+        {"no ConfigSounds registered", true, true, false, true, 0, 0},
+        {"the clip is not set", true, true, true, false, 0, 0},
+        {"the controller's object has no AudioSource", true, false, true, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextScene(c.name);
+        if (c.controller) {
+            SoundController& controller = Create();
+            if (c.source) controller.GetGameObject().AddComponent<Engine::AudioSource>();
+        }
+        auto config = std::make_shared<ConfigSounds>(*sounds);
+        if (!c.clip) config->Win = nullptr;
+        if (c.config) ToolBox::Add<Engine::ScriptableObject>(config);
+        const int before = Engine::AudioMixer::Current().StartedCount("win");
+        Engine::LogCapture log;
+        SoundController::PlayEffect(&ConfigSounds::Win);
+        EXPECT_EQ(Engine::AudioMixer::Current().StartedCount("win") - before, c.started);
+        EXPECT_EQ(log.Lines(Engine::LogLevel::Warning).size(), static_cast<std::size_t>(c.warnings));
+        EXPECT_TRUE(log.Lines(Engine::LogLevel::Error).empty());
+    }
 }
 
 }  // namespace

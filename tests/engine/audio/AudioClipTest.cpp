@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -34,7 +35,7 @@ double Rms(std::span<const float> samples) {
 }
 
 TEST(SynthSounds, EveryGeneratorIsAudibleBoundedShortAndRepeatable) {
-    ASSERT_EQ(Engine::SynthSoundNames().size(), 6u);
+    ASSERT_EQ(Engine::SynthSoundNames().size(), 13u);
     for (std::string_view name : Engine::SynthSoundNames()) {
         SCOPED_TRACE(std::string(name));
         const auto clip = Engine::SynthesizeSound(name);
@@ -42,7 +43,7 @@ TEST(SynthSounds, EveryGeneratorIsAudibleBoundedShortAndRepeatable) {
         EXPECT_EQ(clip->Name(), name);
         EXPECT_EQ(clip->SampleRate(), Engine::kSynthSampleRate);
         EXPECT_GT(clip->Length(), 0.01);
-        EXPECT_LT(clip->Length(), 1.0);
+        EXPECT_LT(clip->Length(), 1.5);  // the mission fanfare is the longest
         EXPECT_NEAR(clip->Peak(), 0.8f, 1e-4f);  // every effect at one loudness, with headroom
         EXPECT_GT(Rms(clip->Samples()), 0.05);   // a sound, not a lone click
         for (float sample : clip->Samples()) ASSERT_TRUE(std::isfinite(sample));
@@ -55,7 +56,8 @@ TEST(SynthSounds, EveryGeneratorIsAudibleBoundedShortAndRepeatable) {
 
 TEST(SynthSounds, GeneratorsMatchTheShippedFiles) {
     // The files are written by assets/audio/make_sounds.py from the same recipes.
-    for (const char* name : {"chop", "throw", "grunt", "death"}) {
+    for (const char* name :
+         {"chop", "throw", "grunt", "death", "cry", "howl", "pickup", "tap", "dialog", "levelup", "win", "buy"}) {
         SCOPED_TRACE(name);
         std::string error;
         const auto file = AudioClip::Load(std::string("audio/") + name + ".wav", error);
@@ -66,6 +68,26 @@ TEST(SynthSounds, GeneratorsMatchTheShippedFiles) {
         for (std::size_t i = 0; i < made->FrameCount(); ++i)
             worst = std::max(worst, std::abs(file->Samples()[i] - made->Samples()[i]));
         EXPECT_LT(worst, 0.01f);
+    }
+}
+
+TEST(SynthSounds, MusicLoopsAreShortSmallAndAudible) {
+    // Written by assets/audio/make_sounds.py only; a scene loops them on the music bus.
+    for (const char* name : {"music_camp", "music_mission"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        const auto loop = AudioClip::Load(std::string("audio/") + name + ".wav", error);
+        ASSERT_TRUE(loop) << error;
+        EXPECT_EQ(loop->SampleRate(), Engine::kSynthSampleRate);
+        EXPECT_GT(loop->Length(), 5.0);
+        EXPECT_LT(loop->Length(), 15.0);
+        EXPECT_LT(loop->FrameCount() * sizeof(std::int16_t), std::size_t{1} << 20) << "kept under a megabyte";
+        EXPECT_NEAR(loop->Peak(), 0.8f, 1e-3f);
+        EXPECT_GT(Rms(loop->Samples()), 0.05);
+        // No stretch of silence: every second of the loop has something playing.
+        const auto second = static_cast<std::size_t>(loop->SampleRate());
+        for (std::size_t at = 0; at + second <= loop->FrameCount(); at += second)
+            EXPECT_GT(Rms(loop->Samples().subspan(at, second)), 0.02) << "at " << at / second << " s";
     }
 }
 
@@ -144,7 +166,7 @@ TEST_F(ClipFiles, BadReferencesSayWhatIsWrong) {
         {"/etc/passwd.wav", "is not a path inside assets/"},
         {"audio/knock.mp3", "is not a .wav file"},
         {"", "an empty sound path"},
-        {"synth:roar", "no sound generator called 'roar'; known are: chop throw grunt death pickup click"},
+        {"synth:roar", "no sound generator called 'roar'; known are: chop throw grunt death cry howl pickup click tap dialog levelup win buy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reference);

@@ -244,28 +244,59 @@ TEST_F(AudioSourceTest, EachBusHasItsOwnVolume) {
     EXPECT_EQ(mixer.BusVolume(Engine::AudioBus::Music), 0.0f) << "clamped";
 }
 
-TEST_F(AudioSourceTest, LoudMixesSaturateSmoothlyBelowFullScale) {
+TEST_F(AudioSourceTest, LoudMixesAreHeldAtTheCeilingBelowFullScale) {
+    // Steady voices of 0.45: one is exact, two reach the limiter's ceiling, more are
+    // held there (never wrapped, never clipped flat at full scale).
     const auto voice = Tone("voice", 1.0, 0.45f);
-    float previous = 0;
+    const float atCeiling = 0.75f + 0.25f * std::tanh((Engine::kLimiterCeiling - 0.75f) / 0.25f);
+    const float expected[] = {0.45f, atCeiling, atCeiling, atCeiling};
     for (int voices : {1, 2, 3, 4}) {
         SCOPED_TRACE(voices);
         for (int i = 0; i < voices; ++i) source.PlayOneShot(voice);
         const Samples heard = Run(1);
-        const float level = heard.front();
-        EXPECT_EQ(CountAt(heard, level), kFrame);
-        EXPECT_GT(level, previous);  // louder still, never wrapped or clipped flat
-        EXPECT_LT(level, 1.0f);
-        previous = level;
+        EXPECT_EQ(CountAt(heard, expected[voices - 1]), kFrame);
         source.Stop();
     }
-    EXPECT_NEAR(previous, 0.75f + 0.25f * std::tanh((1.8f - 0.75f) / 0.25f), 1e-6f);
     for (int i = 0; i < 16; ++i) source.PlayOneShot(Tone("loud", 1.0, 0.9f));
-    for (float sample : Run(1)) ASSERT_LE(std::abs(sample), 1.0f);
+    for (float sample : Run(1)) ASSERT_LE(std::abs(sample), Engine::kLimiterCeiling);
     source.Stop();
+    Run(60);  // the limiter lets go over its release
     // Below the knee at 0.75 the mix is exact.
     source.PlayOneShot(Tone("half", 1.0, 0.35f));
     source.PlayOneShot(Tone("half", 1.0, 0.35f));
     EXPECT_NEAR(Run(1).front(), 0.7f, 1e-6f);
+}
+
+TEST_F(AudioSourceTest, TheOwnClipFadesInWhenItStartsAndOnlyThen) {
+    // A scene's music: 0.5 s (30 frames) from silence to its level, then steady; the
+    // loop wrapping after 1 s does not fade again, a one-shot beside it never fades.
+    source.Clip = Tone("music", 1.0, 0.5f);
+    source.Loop = true;
+    source.FadeInSeconds = 0.5f;
+    source.Play();
+    const Samples rising = Run(30);
+    EXPECT_EQ(rising.front(), 0.0f);
+    for (std::size_t i = 1; i < rising.size(); ++i) ASSERT_GT(rising[i], rising[i - 1]) << "at " << i;
+    EXPECT_NEAR(rising[rising.size() / 2], 0.25f, 1e-3f);
+    EXPECT_EQ(CountAt(Run(60), 0.5f), 60 * kFrame) << "steady through the wrap of the loop";
+    source.PlayOneShot(Tone("shot", 1.0, 0.25f));
+    EXPECT_EQ(CountAt(Run(1), 0.75f), kFrame);
+    source.Stop();
+
+    // Playing again fades again; bad values mean no fade.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float fadeIn;
+        bool fades;
+    };
+    for (const Case& c : {Case{0.5f, true}, Case{0, false}, Case{-1, false}, Case{nan, false}}) {
+        SCOPED_TRACE(c.fadeIn);
+        source.FadeInSeconds = c.fadeIn;
+        source.Play();
+        const Samples first = Run(1);
+        EXPECT_EQ(CountAt(first, 0.5f) == kFrame, !c.fades);
+        source.Stop();
+    }
 }
 
 TEST_F(AudioSourceTest, GoneOrDisabledSourceStopsEverythingItPlays) {

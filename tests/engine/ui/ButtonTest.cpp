@@ -26,8 +26,19 @@ struct JoystickArea final : Engine::PointerHandler {
 
 // One scene per case: a canvas, a full-screen dialog on it and the joystick area beneath.
 struct ButtonStage : UiTest::UiStage {
-    ButtonStage() { Input::AddHandler(joystick); }
-    ~ButtonStage() { Input::RemoveHandler(joystick); }
+    ButtonStage() {
+        Input::AddHandler(joystick);
+        // The game's tap sound hangs here: it must come with every click, before the
+        // button's own work, and never without one.
+        Engine::Button::SetClickFeedback([this](Engine::Button& button) {
+            ++feedbacks[&button];
+            if (clicks[&button] != feedbacks[&button] - 1) feedbackLate = true;
+        });
+    }
+    ~ButtonStage() {
+        Engine::Button::SetClickFeedback({});
+        Input::RemoveHandler(joystick);
+    }
 
     // A 200x100 button with an image, counting its clicks.
     Engine::Button& MakeButton(const std::string& name, Engine::Transform& parent, const Place& place) {
@@ -51,6 +62,8 @@ struct ButtonStage : UiTest::UiStage {
     JoystickArea joystick;
     GameObject& dialog = Widget("Dialog", Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     std::map<const Engine::Button*, int> clicks;
+    std::map<const Engine::Button*, int> feedbacks;
+    bool feedbackLate = false;
 };
 
 // The button at the centre covers x 440..640, y 910..1010 of the 1080x1920 screen.
@@ -90,6 +103,8 @@ TEST(ButtonInput, OnlyAReleaseInsideAShownInteractableButtonClicks) {
         Engine::Button& button = stage.MakeButton("Buy", stage.dialog.GetTransform(), kCentre);
         c.Act(stage, button);
         EXPECT_EQ(stage.Clicks(&button), c.Clicks);
+        EXPECT_EQ(stage.feedbacks[&button], c.Clicks);
+        EXPECT_FALSE(stage.feedbackLate);
         EXPECT_EQ(stage.joystick.Downs, c.JoystickDowns);
         EXPECT_TRUE(Input::Pointers().empty());
     }
