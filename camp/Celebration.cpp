@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ActiveInstance.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -11,7 +12,11 @@
 
 namespace Ombrask::Controllers {
 
-Celebration* Celebration::Find() { return Engine::FindObjectOfType<Celebration>(); }
+Celebration* Celebration::Find() { return Engine::ActiveInstance<Celebration>::Get(); }
+
+void Celebration::OnEnable() { Engine::ActiveInstance<Celebration>::Enabled(*this); }
+
+void Celebration::OnDisable() { Engine::ActiveInstance<Celebration>::Disabled(*this); }
 
 void Celebration::Awake() {
     if (auto* burst = GetGameObject().GetComponent<Engine::ParticleBurst>()) _burst = *burst;

@@ -59,6 +59,8 @@ public:
     int Plays(Moment moment) const { return _plays[static_cast<std::size_t>(moment)]; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     struct Rest {

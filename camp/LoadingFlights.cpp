@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "engine/core/ActiveInstance.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -17,7 +18,11 @@ constexpr std::size_t IndexOf(LoadedResource resource) { return static_cast<std:
 
 }  // namespace
 
-LoadingFlights* LoadingFlights::Find() { return Engine::FindObjectOfType<LoadingFlights>(); }
+LoadingFlights* LoadingFlights::Find() { return Engine::ActiveInstance<LoadingFlights>::Get(); }
+
+void LoadingFlights::OnEnable() { Engine::ActiveInstance<LoadingFlights>::Enabled(*this); }
+
+void LoadingFlights::OnDisable() { Engine::ActiveInstance<LoadingFlights>::Disabled(*this); }
 
 void LoadingFlights::Awake() {
     for (LoadedResource resource : {LoadedResource::Wood, LoadedResource::Food, LoadedResource::Skins}) {

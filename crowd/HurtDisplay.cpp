@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ActiveInstance.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -12,7 +13,11 @@
 
 namespace Ombrask::Controllers {
 
-HurtDisplay* HurtDisplay::Find() { return Engine::FindObjectOfType<HurtDisplay>(); }
+HurtDisplay* HurtDisplay::Find() { return Engine::ActiveInstance<HurtDisplay>::Get(); }
+
+void HurtDisplay::OnEnable() { Engine::ActiveInstance<HurtDisplay>::Enabled(*this); }
+
+void HurtDisplay::OnDisable() { Engine::ActiveInstance<HurtDisplay>::Disabled(*this); }
 
 HurtDisplay::Mark* HurtDisplay::MarkOf(const Engine::GameObject& body) {
     for (Mark& mark : _marks)

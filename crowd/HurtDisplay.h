@@ -67,6 +67,8 @@ public:
     void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     struct Flash {

@@ -34,7 +34,7 @@ using _0_Project::Scripts::Controllers::HuntingController;
 using _0_Project::Scripts::Controllers::TreeController;
 using Velkor::Common::ToolBox;
 
-constexpr float kRefreshSeconds = 2.0f;   // the scene's things looked up again
+constexpr float kRefreshSeconds = 2.0f;   // a crowd made anew (after a revive) looked up again
 constexpr float kChooseSeconds = 0.2f;    // the rule runs again
 constexpr float kTrunkReach = 1.2f;       // chopping starts within 1.7 m of a trunk
 constexpr float kNeutralReach = 1.0f;
@@ -53,10 +53,11 @@ float Flat(Engine::Vector3 a, Engine::Vector3 b) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
+// Inactive ones too: a neutral, a building or a field shown later is already there.
 template <class T>
 void FindAll(std::vector<Engine::Ref<T>>& into) {
     into.clear();
-    for (T* found : Engine::FindObjectsOfType<T>()) into.emplace_back(found);
+    for (T* found : Engine::FindObjectsOfType<T>(true)) into.emplace_back(found);
 }
 
 GoalBuilding::Role RoleOf(const BaseBuildingController& building) {
@@ -102,8 +103,12 @@ void GoalPointer::Refresh() {
     FindAll(_buildings);
     FindAll(_pools);
     _neutrals.clear();
-    for (CavemanCharacterController* caveman : Engine::FindObjectsOfType<CavemanCharacterController>())
+    for (CavemanCharacterController* caveman : Engine::FindObjectsOfType<CavemanCharacterController>(true))
         if (caveman->IsNeutral()) _neutrals.emplace_back(caveman);
+    FindCrowd();
+}
+
+void GoalPointer::FindCrowd() {
     _crowd = Engine::FindObjectOfType<CrowdController>();
     _hunting = Engine::FindObjectOfType<HuntingController>();
     _gathering = Engine::FindObjectOfType<GatheringController>();
@@ -144,7 +149,7 @@ void GoalPointer::Choose() {
     for (const auto& ref : _pools) {
         const Ombrask::Pool::CollectablePool* pool = ref.Get();
         // Meat goes into the stock by itself; skins and wood only at a caveman's touch.
-        if (!pool || pool->ResourceType == Ombrask::Pool::CollectablePool::ResType::MEAT) continue;
+        if (!pool || !pool->GetGameObject().ActiveInHierarchy() || pool->ResourceType == Ombrask::Pool::CollectablePool::ResType::MEAT) continue;
         for (const Engine::Ref<Engine::GameObject>& item : pool->Pickups())
             if (const Engine::GameObject* pickup = item.Get(); pickup && pickup->ActiveInHierarchy()) {
                 const Engine::Vector3 at = pickup->GetTransform().Position();
@@ -155,7 +160,7 @@ void GoalPointer::Choose() {
     _buildingViews.clear();
     _buildingOf.clear();
     for (const auto& ref : _buildings)
-        if (BaseBuildingController* building = ref.Get()) {
+        if (BaseBuildingController* building = ref.Get(); building && building->GetGameObject().ActiveInHierarchy()) {
             _buildingViews.push_back(ViewOf(*building, *state));
             _buildingOf.push_back(building);
         }
@@ -204,7 +209,7 @@ bool GoalPointer::Doing() const {
 
 void GoalPointer::Update() {
     const float now = Engine::Time::GameTime();
-    if (now >= _refreshAt) Refresh();
+    if (!_crowd && now >= _refreshAt) FindCrowd();
     if (now >= _chooseAt) Choose();
     PlaceArrows();
 }

@@ -4,9 +4,10 @@
 // (chopping at the tree, standing in the building's zone, hunting the prey) and hide
 // when there is nothing to point at. Purely a sight: it changes nothing in the game.
 //
-// Cost: the scene's trees, animals, wheat, buildings and neutrals are looked up when
-// the scene starts and again every couple of seconds; the rule runs on that cached
-// list a few times a second; each frame only places the two arrows. In the camp with a
+// Cost: the scene's trees, animals, wheat, buildings and neutrals are looked up once,
+// when the scene starts (inactive ones too: the game makes none of them later; a
+// search of a full scene takes milliseconds); the rule runs on that cached list a
+// few times a second; each frame only places the two arrows. In the camp with a
 // tribe of ten (bench/GoalPointerBench.cpp) a frame takes about 3 us more with the
 // pointer than without (45 against 42 us, medians), its own arrows about 0.5 us.
 //
@@ -70,11 +71,12 @@ public:
 
 private:
     void Refresh();
+    void FindCrowd();
     void Choose();
     bool Doing() const;
     void PlaceArrows();
 
-    // The scene's things, looked up every couple of seconds.
+    // The scene's things, looked up when the scene starts.
     std::vector<Engine::Ref<_0_Project::Scripts::Controllers::TreeController>> _trees;
     std::vector<Engine::Ref<AnimalController>> _animals;
     std::vector<Engine::Ref<WheatController>> _wheat;
