@@ -41,7 +41,9 @@ ROWS = [
     (r"HuntingRenderList", "renderer's list, hunting grounds with 30", False, 1 * MS),
     (r"CampRenderFrame", "renderer's frame to its last call (OpenGL), camp", False, 1 * MS),
     (r"HuntingRenderFrame", "renderer's frame to its last call (OpenGL), hunting", False, 1 * MS),
-    (r"CampFrame", "camp frame, tribe of 10 at the campfire", False, None),
+    (r"CampFrame/", "camp frame, tribe of 10 at the campfire", False, None),
+    (r"CampFrameWithPointer/0", "camp frame, tribe of 10, without the goal pointer", False, None),
+    (r"CampFrameWithPointer/1", "camp frame, tribe of 10, with the goal pointer", False, None),
     (r"CampSceneLoad", "scene change: loading the camp (CampSceneLoad)", False, None),
 ]
 # Benchmarks that report their frames' median and maximum as counters (in
