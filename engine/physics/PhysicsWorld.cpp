@@ -264,7 +264,7 @@ PhysicsWorld& PhysicsWorld::Create(const PhysicsSettings& settings) {
         checked.Gravity = defaults.Gravity;
     }
     if (checked.SolverIterations < 1) {
-        Debug::LogWarning("PhysicsSettings.SolverIterations must be at least 1; using 10");
+        Debug::LogWarning("PhysicsSettings.SolverIterations must be at least 1; using 6");
         checked.SolverIterations = defaults.SolverIterations;
     }
     if (!(checked.SleepSpeed >= 0 && checked.SleepSpeed <= 10)) {

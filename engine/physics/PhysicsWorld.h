@@ -41,8 +41,10 @@ class Rigidbody;
 struct PhysicsSettings {
     /// Acceleration of gravity, in metres per second squared.
     Vector3 Gravity{0.0f, -9.81f, 0.0f};
-    /// Constraint solver iterations per step (more: stiffer stacks, slower steps). [Limits: >= 1]
-    int SolverIterations = 10;
+    /// Constraint solver iterations per step (more: stiffer stacks, slower steps). Six
+    /// holds what the game stacks (pickups on pickups, spears on the floor); the solver
+    /// was most of a step where volleys land. [Limits: >= 1]
+    int SolverIterations = 6;
     /// A body slower than this (metres per second, and radians per second turning)
     /// counts as resting; one that glides or rolls faster never sleeps. [Limits: 0..10]
     float SleepSpeed = 0.1f;
