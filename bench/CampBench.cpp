@@ -43,14 +43,9 @@ SavedGame CampSetUp() {
 
 void CampFrame(benchmark::State& state) {
     const SavedGame setUp = CampSetUp();
-    Engine::Runtime runtime;
-    Engine::SceneFiles scenes;
-    runtime.SetSceneSource(&scenes);
-    Engine::Input::SetScreenSize({1080, 1920});
-    if (!runtime.LoadScene("CampScene")) {
-        state.SkipWithError("CampScene did not load");
-        return;
-    }
+    LoadedScene camp(state, "CampScene");
+    if (!camp.Loaded) return;
+    Engine::Runtime& runtime = camp.Runtime;
     runtime.RunFrames(2);
     auto* crowd = Engine::FindObjectOfType<Ombrask::Controllers::CrowdController>();
     crowd->Members.front()->Agent()->Warp({0, 0, 5.8f});  // inside the campfire's ring

@@ -28,14 +28,9 @@ SavedGame PointerSetUp() {
 
 void CampFrameWithPointer(benchmark::State& state) {
     const SavedGame setUp = PointerSetUp();
-    Engine::Runtime runtime;
-    Engine::SceneFiles scenes;
-    runtime.SetSceneSource(&scenes);
-    Engine::Input::SetScreenSize({1080, 1920});
-    if (!runtime.LoadScene("CampScene")) {
-        state.SkipWithError("CampScene did not load");
-        return;
-    }
+    LoadedScene camp(state, "CampScene");
+    if (!camp.Loaded) return;
+    Engine::Runtime& runtime = camp.Runtime;
     auto* pointer = Engine::FindObjectOfType<Ombrask::Controllers::GoalPointer>();
     if (!pointer) {
         state.SkipWithError("the camp has no goal pointer");
@@ -48,14 +43,9 @@ void CampFrameWithPointer(benchmark::State& state) {
 
 void GoalPointerOwnFrame(benchmark::State& state) {
     const SavedGame setUp = PointerSetUp();
-    Engine::Runtime runtime;
-    Engine::SceneFiles scenes;
-    runtime.SetSceneSource(&scenes);
-    Engine::Input::SetScreenSize({1080, 1920});
-    if (!runtime.LoadScene("CampScene")) {
-        state.SkipWithError("CampScene did not load");
-        return;
-    }
+    LoadedScene camp(state, "CampScene");
+    if (!camp.Loaded) return;
+    Engine::Runtime& runtime = camp.Runtime;
     runtime.RunFrames(60);
     auto* pointer = Engine::FindObjectOfType<Ombrask::Controllers::GoalPointer>();
     if (!pointer || pointer->Current().Kind == Ombrask::Controllers::GoalKind::None) {

@@ -1,6 +1,7 @@
 // A benchmark's game: the game's types registered, the assets found, a fresh data
 // directory holding a save made from the initial state with every neutral caveman
 // joined, shaped further by the benchmark; all of it taken away again at the end.
+// LoadedScene then runs a scene of it from its file on a phone's screen.
 #pragma once
 
 #include <stdlib.h>
@@ -11,8 +12,13 @@
 #include <string>
 #include <system_error>
 
+#include <benchmark/benchmark.h>
+
 #include "app/GameTypes.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/data/SceneFiles.h"
+#include "engine/input/Input.h"
 #include "engine/data/AssetDatabase.h"
 #include "engine/platform/DataDirectory.h"
 #include "framework/ToolBox.h"
@@ -49,4 +55,19 @@ public:
 
 private:
     std::filesystem::path _root;
+};
+
+// A runtime with one scene loaded from its file on a 1080 x 1920 screen. When the
+// scene does not load, the benchmark is skipped saying so and Loaded is false.
+struct LoadedScene {
+    Engine::Runtime Runtime;
+    Engine::SceneFiles Scenes;
+    bool Loaded = false;
+
+    LoadedScene(benchmark::State& state, const std::string& scene) {
+        Runtime.SetSceneSource(&Scenes);
+        Engine::Input::SetScreenSize({1080, 1920});
+        Loaded = Runtime.LoadScene(scene);
+        if (!Loaded) state.SkipWithError((scene + " did not load").c_str());
+    }
 };
