@@ -5,14 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "engine/core/Log.h"
-#include "engine/platform/DataDirectory.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/render/Window.h"
+#include "tests/support/TempDataDir.h"
 
 namespace {
 
@@ -52,19 +48,9 @@ TEST(RenderQuality, EachLevelSpendsLessThanTheOneAbove) {
 
 class StoredQualityTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Engine::DataDirectory::SetOverride(dir);
-        PlayerPrefs::Reload();
-    }
-    void TearDown() override {
-        PlayerPrefs::Reload();
-        Engine::DataDirectory::SetOverride({});
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("ombrask-quality-test-" + std::to_string(::getpid()));
+    StoredQualityTest() { PlayerPrefs::Reload(); }
+    ~StoredQualityTest() override { PlayerPrefs::Reload(); }
+    OmbraskTests::TempDataDir dir{"ombrask-quality-test"};
 };
 
 TEST_F(StoredQualityTest, TheChosenLevelSurvivesARestart) {
