@@ -67,6 +67,11 @@ struct PhysicsWorld::Bullet {
 
     Bullet() {
         World.getPairCache()->setOverlapFilterCallback(&Filter);
+        World.setForceUpdateAllAabbs(false);  // bodies at rest and static solids keep their bounds
+        // A moving object's bounds in the broadphase reach ahead by half its size in the
+        // direction it moves, so a walking caveman or a flying pickup outgrows them every
+        // few steps instead of every step, and each time they are searched again.
+        Broadphase.setVelocityPrediction(1);
         BoxSphere.m_swapped = true;
         Dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &SphereBox);
         Dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &BoxSphere);
@@ -86,6 +91,7 @@ struct PhysicsWorld::ColliderEntry {
     ColliderShape Described;
     Vector3 Center{0}, Scale{1};
     bool Trigger = false;
+    bool Static = false;  // a solid without a body: asleep, its bounds updated only when moved
     int Layer = 0;  // as the field said; the Bullet object holds 0 for a layer out of range
 
     /// The shape as the Bullet object holds it.
@@ -442,8 +448,12 @@ void PhysicsWorld::Rebind(GameObject& object) {
         int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (entry.Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         entry.Object->setCollisionFlags(flags);
-        // Moved by scripts at any time: never put to sleep, so overlaps are always tested.
-        entry.Object->forceActivationState(DISABLE_DEACTIVATION);
+        // Triggers and the colliders of a body are moved by scripts at any time and never
+        // sleep, so their overlaps are always tested. A static solid sleeps as Bullet's own
+        // static bodies do: it is still tested against everything awake, but a body at
+        // rest on it costs nothing, and its bounds are only updated when it is moved.
+        entry.Static = !body && !entry.Trigger;
+        entry.Object->forceActivationState(entry.Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
         entry.Object->setUserIndex2(UsableLayer(*collider));
         int group = 0, mask = 0;
         FilterFor(entry.Trigger, false, group, mask);
@@ -503,6 +513,7 @@ void PhysicsWorld::FixedStep() {
     const float step = Time::FixedDeltaTime();
     if (!(step > 0)) return;
     PosesIn(step);
+    ForgetTriggerPoints();
     _bullet->World.stepSimulation(step, 0);  // exactly one step of `step` seconds
     PosesOut();
     CollectContacts();
@@ -532,8 +543,15 @@ void PhysicsWorld::PosesIn(float step) {
         if (!entry->Object) continue;
         // A pose gone non-finite (a script's NaN) is not passed on: Bullet's broadphase
         // cannot hold it. The collider stays where it last was.
-        if (IsFinite(entry->Owner->GetTransform().Position()))
-            entry->Object->setWorldTransform(entry->At(PoseOf(entry->Owner->GetTransform())));
+        if (IsFinite(entry->Owner->GetTransform().Position())) {
+            const btTransform at = entry->At(PoseOf(entry->Owner->GetTransform()));
+            if (!entry->Static) {
+                entry->Object->setWorldTransform(at);
+            } else if (!(at == entry->Object->getWorldTransform())) {
+                entry->Object->setWorldTransform(at);
+                _bullet->World.updateSingleAabb(entry->Object.get());  // asleep: Bullet skips it
+            }
+        }
         entry->Object->setUserIndex(GroupOf(*entry->Owner));  // a parent may have gained or lost a body
     }
 
@@ -583,6 +601,20 @@ void PhysicsWorld::PosesIn(float step) {
         body.setGravity(rigidbody.UseGravity ? gravity : btVector3(0, 0, 0));
         body.setDamping(DampingFor(rigidbody.Drag, step), DampingFor(rigidbody.AngularDrag, step));
         body.setAngularFactor(rigidbody.FreezeRotation ? 0 : 1);
+    }
+}
+
+void PhysicsWorld::ForgetTriggerPoints() {
+    // A pair keeps its contact points from step to step while the broadphase still pairs
+    // the two, which is what a resting solid needs. A trigger needs to know whether the
+    // shapes overlap now: a point kept from a ball deep inside a zone, with its normal
+    // pointing down, still reads as inside once the ball has bounced out of the top.
+    // Its points are made afresh every step.
+    btCollisionDispatcher& dispatcher = _bullet->Dispatcher;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        if (!manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse())
+            manifold->clearManifold();
     }
 }
 

@@ -103,6 +103,7 @@ private:
 
     void TakeOut(GameObject& object);
     void PosesIn(float step);
+    void ForgetTriggerPoints();
     void PosesOut();
     void CollectContacts();
     void DispatchContacts();

@@ -126,6 +126,23 @@ TEST_F(PhysicsTest, FallingBodyLandsOnStaticGroundAndRests) {
     EXPECT_GT(ball.GetTransform().Position().y, rested + 0.05f);
 }
 
+TEST_F(PhysicsTest, StaticSolidMovedByAScriptHoldsBodiesWhereItNowIs) {
+    // A static solid sleeps and keeps its bounds until it is moved: moved, it must be
+    // met at its new place, and no longer at the old one.
+    Ground();
+    GameObject& shelf = GameObject::Create("Shelf");
+    shelf.GetTransform().SetPosition({15, 2, 0});
+    shelf.AddComponent<BoxCollider>().Size = {2, 0.2f, 2};
+    rt.RunFrames(5);
+    shelf.GetTransform().SetPosition({0, 2, 0});
+    rt.Frame();
+    GameObject& onShelf = Ball("OnShelf", {0, 4, 0});
+    GameObject& whereItWas = Ball("WhereItWas", {15, 4, 0});
+    rt.RunFrames(180);
+    ExpectNear(onShelf.GetTransform().Position(), {0, 2.6f, 0}, 0.05f);
+    ExpectNear(whereItWas.GetTransform().Position(), {15, 0.5f, 0}, 0.05f);
+}
+
 TEST_F(PhysicsTest, SpheresAndBoxesMeetFromEverySide) {
     // A sphere and a box, either of them the moving one, settle where their surfaces
     // touch: on top, against a wall, pushed out of a box it started inside.
@@ -377,6 +394,25 @@ TEST_F(PhysicsTest, MovingTriggerPassingAStaticColliderEntersAndExitsOnceOnBoth)
         Engine::Destroy(sensor);
         rt.Frame();
     }
+}
+
+TEST_F(PhysicsTest, TriggerLeavingBySideItEnteredFarFromExitsOnceClear) {
+    // The sensor starts near the rock's floor and rises out through its top: the point
+    // found first (pushing down, towards the nearer face) must not keep it inside.
+    GameObject& rock = Rock({0, 0, 0});
+    rock.GetComponent<BoxCollider>()->Size = {4, 1, 4};
+    rt.Frame();
+    GameObject& sensor = Sensor({0, -0.25f, 0}, 0.3f);
+    float exitedAt = -1;
+    for (int i = 0; i <= 60 && exitedAt < 0; ++i) {
+        sensor.GetTransform().SetPosition({0, -0.25f + 0.02f * static_cast<float>(i), 0});
+        rt.Frame();
+        if (std::find(log.begin(), log.end(), "Sensor: exit Rock") != log.end())
+            exitedAt = sensor.GetTransform().Position().y;
+    }
+    // Clear of the top (0.5) once its centre passes 0.8; the step reports it.
+    EXPECT_GT(exitedAt, 0.8f);
+    EXPECT_LT(exitedAt, 0.8f + 0.05f);
 }
 
 TEST_F(PhysicsTest, DynamicBodyFallingThroughATriggerVolumeEntersAndExits) {
