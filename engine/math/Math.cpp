@@ -6,11 +6,21 @@
 namespace Engine::Math {
 
 Quaternion Euler(const Vector3& degrees) {
+    // y, then x, then z; an axis turned by nothing is left out of the product (most
+    // turns, a yaw or a swinging limb, are about a single axis).
     const Vector3 r = degrees * Deg2Rad;
-    const Quaternion qx = glm::angleAxis(r.x, Right);
-    const Quaternion qy = glm::angleAxis(r.y, Up);
-    const Quaternion qz = glm::angleAxis(r.z, Forward);
-    return qy * qx * qz;
+    Quaternion turn = Identity();
+    bool turned = false;
+    const auto then = [&](float angle, const Vector3& axis) {
+        if (angle == 0) return;
+        const Quaternion part = glm::angleAxis(angle, axis);
+        turn = turned ? turn * part : part;
+        turned = true;
+    };
+    then(r.y, Up);
+    then(r.x, Right);
+    then(r.z, Forward);
+    return turn;
 }
 
 namespace {

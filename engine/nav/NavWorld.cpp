@@ -268,6 +268,35 @@ bool NavWorld::Nearest(const Vector3& point, const Vector3& halfExtents, Vector3
     dtPolyRef ref = 0;
     float result[3];
     const float center[3] = {point.x, point.y, point.z};
+    // Most points asked about lie on the mesh or next to it, and the wide box of a snap
+    // holds dozens of polygons, each measured. A narrow box of the same height is asked
+    // first. Its answer is the wide box's whenever the polygon it finds is nearer than
+    // the narrow box's half width: every polygon it left out lies at least that far off
+    // sideways, so none of them could have been nearer (and the polygons it did see
+    // come in the same order, so a tie goes the same way).
+    constexpr float kNarrow = 0.5f;
+    if (halfExtents.x > kNarrow && halfExtents.z > kNarrow) {
+        const float narrow[3] = {kNarrow, halfExtents.y, kNarrow};
+        bool over = false;
+        if (dtStatusSucceed(_query->findNearestPoly(center, narrow, &filter, &ref, result, &over)) && ref != 0) {
+            // The distance the query ranks by: straight to the nearest point, or, over a
+            // polygon, the height beyond what an agent climbs.
+            float distanceSquared = dtVdistSqr(center, result);
+            const dtMeshTile* tile = nullptr;
+            const dtPoly* poly = nullptr;
+            if (over && dtStatusSucceed(_mesh->getTileAndPolyByRef(ref, &tile, &poly))) {
+                const float above = std::abs(center[1] - result[1]) - tile->header->walkableClimb;
+                distanceSquared = above > 0 ? above * above : 0;
+            }
+            // With room for rounding: near the edge the wide box decides.
+            if (distanceSquared < 0.8f * kNarrow * kNarrow) {
+                nearest = ToVector(result);
+                polygon = ref;
+                return true;
+            }
+        }
+        ref = 0;
+    }
     const float extents[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
     if (dtStatusFailed(_query->findNearestPoly(center, extents, &filter, &ref, result)) || ref == 0) return false;
     nearest = ToVector(result);
