@@ -3,13 +3,9 @@
 namespace Engine {
 namespace Detail {
 
-// The table is never freed: objects held by other statics (the template store)
-// may be destroyed during exit after any ordinary static would be gone.
-std::vector<std::uint32_t>& Generations() {
-    static auto* generations = new std::vector<std::uint32_t>(1, 0);
-    return *generations;
-}
-
+// The free slots are never freed, like the generations (Object.h): objects held by
+// other statics (the template store) may be destroyed during exit after any ordinary
+// static would be gone.
 namespace {
 std::vector<std::uint32_t>& FreeSlots() {
     static auto* free = new std::vector<std::uint32_t>();

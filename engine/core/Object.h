@@ -32,7 +32,12 @@ private:
 
 namespace Detail {
 /// Slot generations; slot 0 is never used, so a default ObjectId is never alive.
-std::vector<std::uint32_t>& Generations();
+/// Made on first use and never freed, so that objects destroyed during static
+/// teardown can still leave their slot. Inline: every Ref::Get asks it.
+inline std::vector<std::uint32_t>& Generations() {
+    static auto* const generations = new std::vector<std::uint32_t>(1, 0);
+    return *generations;
+}
 }  // namespace Detail
 
 inline bool Object::IsAlive(ObjectId id) {

@@ -34,11 +34,6 @@ void Transform::UpdateWorld() const {
     _dirty = false;
 }
 
-Vector3 Transform::Position() const {
-    UpdateWorld();
-    return _worldPosition;
-}
-
 Quaternion Transform::Rotation() const {
     UpdateWorld();
     return _worldRotation;

@@ -25,7 +25,10 @@ public:
     GameObject& GetGameObject() const { return *_gameObject; }
 
     /// World position, in world units.
-    Vector3 Position() const;
+    Vector3 Position() const {
+        if (_dirty) UpdateWorld();
+        return _worldPosition;
+    }
     void SetPosition(const Vector3& position);
     Vector3 LocalPosition() const { return _localPosition; }
     void SetLocalPosition(const Vector3& position);
