@@ -128,10 +128,14 @@ struct TribeWorld {
         Wood = makePool("WoodPool", "templates/Wood.json", Ombrask::Pool::CollectablePool::ResType::WOOD);
         makePool("MeatPool", "templates/Meat.json", Ombrask::Pool::CollectablePool::ResType::MEAT);
         makePool("SkinsPool", "templates/Skin.json", Ombrask::Pool::CollectablePool::ResType::SKINS);
+        // Spears made ahead like the pickups above, so that the frames measure play
+        // rather than the pool growing through the first volleys (every member throwing
+        // at once needs a spear each; OneVolleyGrowsTheSpearPool measures that apart).
         GameObject& spears = GameObject::Create("SpearPool");
         spears.SetActive(false);
-        spears.AddComponent<Ombrask::Pool::SpearPool>().SpearPrefab =
-            Engine::AssetDatabase::Instance().LoadTemplate("templates/Spear.json");
+        auto& spearPool = spears.AddComponent<Ombrask::Pool::SpearPool>();
+        spearPool.SpearPrefab = Engine::AssetDatabase::Instance().LoadTemplate("templates/Spear.json");
+        spearPool.PreloadCapacity = 120;
         spears.SetActive(true);
     }
 
@@ -251,7 +255,43 @@ void TribeFrameWhileFellingAndBuilding(benchmark::State& state) {
     }
 }
 
+// The first volley of a tribe of 100 from a pool made as the scenes make it (ten
+// spears ahead): 100 throws in one frame, 90 of them with a spear made on the spot.
+void OneVolleyGrowsTheSpearPool(benchmark::State& state) {
+    BenchSetUp setUp;
+    {
+        Engine::Runtime runtime;
+        runtime.CreateScene("Volley");
+        GameObject& floor = GameObject::Create("Ground");
+        floor.AddComponent<Engine::BoxCollider>().Size = {220, 1, 220};
+        GameObject* prefab = Engine::AssetDatabase::Instance().LoadTemplate("templates/Spear.json");
+        std::size_t made = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            GameObject& object = GameObject::Create("SpearPool");
+            object.SetActive(false);
+            auto& pool = object.AddComponent<Ombrask::Pool::SpearPool>();
+            pool.SpearPrefab = prefab;
+            object.SetActive(true);
+            state.ResumeTiming();
+            for (int i = 0; i < 100; ++i) {
+                const Vector3 from(-60.0f + 1.2f * static_cast<float>(i), 0, 0);
+                pool.Shot(from, from + Vector3(0, 0, 12), false);
+            }
+            runtime.Frame();  // the new bodies join the physics world
+            state.PauseTiming();
+            made = pool.Spears().size();
+            Engine::Destroy(object);
+            runtime.Frame();
+            state.ResumeTiming();
+        }
+        state.counters["spears"] = static_cast<double>(made);
+        ToolBox::Clear();
+    }
+}
+
 BENCHMARK(TribeFrame)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(OneVolleyGrowsTheSpearPool)->Unit(benchmark::kMicrosecond)->Iterations(20);
 BENCHMARK(TribeFrameWhileFellingAndBuilding)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace

@@ -37,6 +37,7 @@ ROWS = [
     (r"TribeFrame/(30)/", "tribe frame, {0} members", False, 1 * MS),
     (r"TribeFrame/(100)/", "tribe frame, {0} members", False, 2 * MS),
     (r"TribeFrameWhileFellingAndBuilding", "tribe frame, 100 members, felling and building (mean)", False, None),
+    (r"OneVolleyGrowsTheSpearPool", "first volley of 100 from the scenes' pool (90 spears made), with its frame", False, None),
     (r"CampRenderList", "renderer's list, camp with a tribe of 10", False, 1 * MS),
     (r"HuntingRenderList", "renderer's list, hunting grounds with 30", False, 1 * MS),
     (r"CampRenderFrame", "renderer's frame to its last call (OpenGL), camp", False, 1 * MS),

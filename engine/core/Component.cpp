@@ -13,8 +13,6 @@ Component::~Component() {
     assert(_routines == 0 && "a component is freed with routines still scheduled");
 }
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
-
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;

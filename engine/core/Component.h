@@ -44,7 +44,7 @@ public:
     ~Component() override;
 
     GameObject& GetGameObject() const { return *_gameObject; }
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *_transform; }
 
     /// The component's own switch; a disabled component gets no frame callbacks.
     bool Enabled() const { return _enabled; }
@@ -87,6 +87,7 @@ private:
     friend class RoutineScheduler;
 
     GameObject* _gameObject = nullptr;
+    Transform* _transform = nullptr;  // the object's, kept here so that asking for it costs no call
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

@@ -50,6 +50,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component, std::u
                                     int executionOrder) {
     assert(component && !component->_gameObject);
     component->_gameObject = this;
+    component->_transform = &_transform;
     component->_callbacks = callbacks;
     component->_executionOrder = executionOrder;
     Component& added = *component;

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -112,6 +113,8 @@ struct PhysicsWorld::BodyEntry {
     Quaternion LastRotation = Math::Identity();
     float Mass = 1;
     bool Kinematic = false;
+    // The drags and step the body's damping was last worked out for (two powers each).
+    float Drag = std::numeric_limits<float>::quiet_NaN(), AngularDrag = 0, DampedStep = 0;
 };
 
 namespace {
@@ -478,6 +481,7 @@ void PhysicsWorld::Rebind(GameObject& object) {
         body->Motion = std::make_unique<btDefaultMotionState>(main ? main->At(pose) : pose);
         btRigidBody::btRigidBodyConstructionInfo info(mass, body->Motion.get(), shape, inertia);
         body->Body = std::make_unique<btRigidBody>(info);
+        body->Drag = std::numeric_limits<float>::quiet_NaN();  // a new body: damping set at the next step
         btRigidBody& rigid = *body->Body;
         rigid.setUserPointer(main ? main->Owner : nullptr);
         if (main) rigid.setRestitution(Math::Clamp01(main->Owner->Bounciness));
@@ -599,7 +603,12 @@ void PhysicsWorld::PosesIn(float step) {
             body.activate(true);
         }
         body.setGravity(rigidbody.UseGravity ? gravity : btVector3(0, 0, 0));
-        body.setDamping(DampingFor(rigidbody.Drag, step), DampingFor(rigidbody.AngularDrag, step));
+        if (rigidbody.Drag != entry->Drag || rigidbody.AngularDrag != entry->AngularDrag || step != entry->DampedStep) {
+            entry->Drag = rigidbody.Drag;
+            entry->AngularDrag = rigidbody.AngularDrag;
+            entry->DampedStep = step;
+            body.setDamping(DampingFor(rigidbody.Drag, step), DampingFor(rigidbody.AngularDrag, step));
+        }
         body.setAngularFactor(rigidbody.FreezeRotation ? 0 : 1);
     }
 }
