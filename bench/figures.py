@@ -4,6 +4,7 @@ output, bench/save_vs_mono.sh's table, the bot's report of an hour of play and t
 timings taken outside."""
 import argparse
 import json
+import os
 import re
 import statistics
 
@@ -80,6 +81,10 @@ def bench_rows(path):
     with open(path) as file:
         everything = json.load(file)["benchmarks"]
     runs = [run for run in everything if run.get("aggregate_name") == "median"]
+    repetitions = {}
+    for run in everything:
+        if run.get("run_type") == "iteration" and not run.get("error_occurred"):
+            repetitions.setdefault(run["run_name"], []).append(run)
     # A benchmark that could not run (no display for the drawn frames) has no median, only its error.
     failed = {}
     for run in everything:
@@ -99,10 +104,15 @@ def bench_rows(path):
             if "swap_ms" in run:  # the drawn frames: the swap is apart
                 text += f" (swap apart: {run['swap_ms']:.3g} ms)"
             rows.append((text, ns, target))
-            # Its frames' median and longest, when it reports them, right below it.
+            # Its frames' median and longest, when it reports them, right below it: the
+            # median of the runs, then the fastest run (this machine's speed drifts from
+            # run to run; the fastest shows the work when the host is not slowed).
             for counter_pattern, counter, counter_label, counter_target in COUNTER_ROWS:
                 if re.match(counter_pattern, run["run_name"]) and counter in run:
                     rows.append((counter_label, run[counter] * 1e3, counter_target))
+                    each = [r[counter] for r in repetitions.get(run["run_name"], []) if counter in r]
+                    if len(each) > 1:
+                        rows.append((f"{counter_label}, fastest of {len(each)} runs", min(each) * 1e3, None))
         for name, why in failed.items():
             found = re.match(pattern, name)
             if found:
@@ -142,6 +152,23 @@ def bot_rows(path):
     return rows
 
 
+def instruction_rows(path):
+    """Instructions per measured frame of the tribe benchmarks, from callgrind."""
+    rows = []
+    if not path or not os.path.exists(path) or os.path.getsize(path) == 0:
+        return [("tribe frames in instructions", "not counted (no valgrind)", "—", "")]
+    names = {"TribeFrame/100/": "tribe frame, 100 members", "TribeFrameWhileFellingAndBuilding":
+             "tribe frame, 100 members, felling and building"}
+    with open(path) as file:
+        for line in file:
+            fields = line.split()
+            if len(fields) == 3 and fields[2].isdigit() and int(fields[2]) > 0:
+                per_frame = int(fields[1]) / int(fields[2])
+                rows.append((f"{names.get(fields[0], fields[0])}: instructions per frame (callgrind)",
+                             f"{per_frame / 1e6:.2f} M", "—", ""))
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bench", required=True)
@@ -150,6 +177,7 @@ def main():
     parser.add_argument("--peak-kb", default="")
     parser.add_argument("--mono-available", default="no")
     parser.add_argument("--bot-report", default="", help="report.json of the bot's hour of play")
+    parser.add_argument("--instructions", default="", help="lines of: benchmark, instructions, frames")
     args = parser.parse_args()
 
     table = [(label, ns, show_target(target), "") if isinstance(ns, str) else
@@ -178,6 +206,7 @@ def main():
     table.append(("peak memory, CampScene 600 headless frames (max RSS)", peak, "—", ""))
 
     table += bot_rows(args.bot_report)
+    table += instruction_rows(args.instructions)
 
     width = max(len(row[0]) for row in table)
     value_width = max(len(row[1]) for row in table)

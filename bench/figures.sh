@@ -4,7 +4,8 @@
 # measures things from outside: the cold start of the camp to its first frame, a scene
 # change (loading the camp, from the benchmarks), the camp's peak memory, and the
 # simulation time of every frame in an hour of the bot's play (scene loads apart).
-# Prints one table: each figure, its median and its budget with a pass/miss mark.
+# Prints one table: each figure, its median and its budget with a pass/miss mark;
+# with valgrind installed, the tribe frames' instruction counts too.
 #   bench/figures.sh            (about five minutes once built)
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 install_missing_packages
@@ -20,9 +21,23 @@ display=()
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]] && command -v xvfb-run >/dev/null 2>&1; then
   display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
-"${display[@]}" "$ROOT/build/release/bench/ombrask_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"${display[@]}" "$ROOT/build/release/bench/ombrask_bench" --benchmark_repetitions=5 --benchmark_display_aggregates_only=true \
   --benchmark_format=json --benchmark_out_format=json --benchmark_out="$work/bench.json" >/dev/null 2>"$work/bench.err" ||
   { cat "$work/bench.err" >&2; exit 1; }
+
+# The tribe frames' work in instructions (callgrind), when valgrind is here: unlike
+# their times these do not move with the load or the speed of the host.
+instructions="$work/instructions.txt"
+: >"$instructions"
+if command -v valgrind >/dev/null 2>&1; then
+  echo "Counting the tribe frames' instructions (callgrind, about three minutes)..." >&2
+  for filter in 'TribeFrame/100/' 'TribeFrameWhileFellingAndBuilding'; do
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --toggle-collect='*TribeWorld::Frame*' \
+      "$ROOT/build/release/bench/ombrask_bench" --benchmark_filter="$filter" >/dev/null 2>"$work/callgrind.log" || true
+    collected=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind.log" | tail -1)
+    [[ -n "$collected" ]] && echo "$filter $collected 600" >>"$instructions"
+  done
+fi
 
 # Save round trips against the .NET serialiser, when Mono is here.
 mono_rows="$work/mono.txt"
@@ -70,4 +85,4 @@ echo "Playing an hour with the bot..." >&2
 
 python3 "$ROOT/bench/figures.py" --bench "$work/bench.json" --mono "$mono_rows" --starts "$starts" \
   --peak-kb "${peak_kb:-}" --mono-available "$([[ -s "$mono_rows" ]] && echo yes || echo no)" \
-  --bot-report "$work/bot-report/report.json"
+  --bot-report "$work/bot-report/report.json" --instructions "$instructions"

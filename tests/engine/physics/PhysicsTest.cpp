@@ -335,6 +335,27 @@ TEST_F(PhysicsTest, DynamicTransformFollowsTheSimulationAndScriptPositionTelepor
     ExpectNear(ball.GetTransform().Position(), {-3 + 1.0f / 60, 1, 0}, 1e-3f);
 }
 
+TEST_F(PhysicsTest, DragSlowsABodyAsItsValueSaysAndAChangedDragAppliesAtTheNextStep) {
+    // Unity's drag divides the velocity by (1 + drag * step) each step.
+    GameObject& ball = Ball("Ball", {0, 5, 0});
+    auto& body = *ball.GetComponent<Rigidbody>();
+    body.UseGravity = false;
+    rt.Frame();
+    body.SetVelocity({10, 0, 0});
+    const float step = 1.0f / 60.0f;
+    for (const float drag : {1.0f, 0.0f, 3.0f, 1.0f}) {
+        SCOPED_TRACE(drag);
+        body.Drag = drag;
+        rt.Frame();  // the first step with this drag
+        float expected = body.Velocity().x;
+        for (int i = 0; i < 10; ++i) {
+            rt.Frame();
+            expected /= 1 + drag * step;
+            EXPECT_NEAR(body.Velocity().x, expected, expected * 1e-3f);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, GravityPullsOnlyBodiesThatUseIt) {
     GameObject& falling = Ball("Falling", {0, 50, 0});
     GameObject& floating = Ball("Floating", {5, 50, 0});
