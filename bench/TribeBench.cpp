@@ -140,8 +140,9 @@ struct TribeWorld {
     }
 
     // One frame with the chief walking a wide circle, so the crowd keeps moving
-    // through the forest, and a hundred pickups kept flying.
-    void Frame(int frame) {
+    // through the forest, and a hundred pickups kept flying. Out of line, so that
+    // figures.sh can count the instructions of exactly these frames.
+    [[gnu::noinline]] void Frame(int frame) {
         const bool right = (frame / 120) % 2 == 0;
         Engine::Input::SetKey(Engine::Key::Right, right);
         Engine::Input::SetKey(Engine::Key::Up, !right);
