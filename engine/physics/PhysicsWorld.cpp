@@ -69,10 +69,12 @@ struct PhysicsWorld::Bullet {
     Bullet() {
         World.getPairCache()->setOverlapFilterCallback(&Filter);
         World.setForceUpdateAllAabbs(false);  // bodies at rest and static solids keep their bounds
-        // A moving object's bounds in the broadphase reach ahead by half its size in the
-        // direction it moves, so a walking caveman or a flying pickup outgrows them every
-        // few steps instead of every step, and each time they are searched again.
-        Broadphase.setVelocityPrediction(1);
+        // A moving object's bounds in the broadphase reach ahead by an eighth of its size
+        // in the direction it moves, so a walking caveman or a flying pickup outgrows them
+        // every other step or so instead of every step, and each time they are searched
+        // again. Reaching further costs more than it saves: every pair the longer bounds
+        // make is tested in the narrowphase (in the camp, +8 % of the frame at a half size).
+        Broadphase.setVelocityPrediction(0.25f);
         BoxSphere.m_swapped = true;
         Dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &SphereBox);
         Dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &BoxSphere);
