@@ -6,7 +6,7 @@
 # simulation time of every frame in an hour of the bot's play (scene loads apart).
 # Prints one table: each figure, its median and its budget with a pass/miss mark;
 # with valgrind installed, the tribe frames' instruction counts too.
-#   bench/figures.sh            (about five minutes once built)
+#   bench/figures.sh            (about six minutes once built, three more with valgrind)
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 install_missing_packages
 build_preset release >&2
@@ -35,7 +35,10 @@ if command -v valgrind >/dev/null 2>&1; then
     valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --toggle-collect='*TribeWorld::Frame*' \
       "$ROOT/build/release/bench/ombrask_bench" --benchmark_filter="$filter" >/dev/null 2>"$work/callgrind.log" || true
     collected=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind.log" | tail -1)
-    [[ -n "$collected" ]] && echo "$filter $collected 600" >>"$instructions"
+    # The measured frames: the benchmark's own iteration count, as it lists itself.
+    frames=$("$ROOT/build/release/bench/ombrask_bench" --benchmark_list_tests --benchmark_filter="$filter" |
+      sed -n 's/.*iterations:\([0-9]*\).*/\1/p' | head -1)
+    [[ -n "$collected" && -n "$frames" ]] && echo "$filter $collected $frames" >>"$instructions"
   done
 fi
 

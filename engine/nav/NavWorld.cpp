@@ -295,7 +295,6 @@ bool NavWorld::Nearest(const Vector3& point, const Vector3& halfExtents, Vector3
                 return true;
             }
         }
-        ref = 0;
     }
     const float extents[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
     if (dtStatusFailed(_query->findNearestPoly(center, extents, &filter, &ref, result)) || ref == 0) return false;
